@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/doctext.h"
+
+namespace tl {
+
+// 1-based byte position in the normalised document text.
+using Position = std::int64_t;
+
+// A contents title: a stretch of the document text, by 0-based offset and length.
+struct Title {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+inline std::string_view titleText(std::string_view docText, const Title &title)
+{
+    return docText.substr(title.offset, title.length);
+}
+
+// Receives the progress of one scan: begin once the text is read, then one advance per
+// (L div 100 + 1) visits.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void begin() = 0;
+    virtual void advance() = 0;
+};
+
+struct ScanResult {
+    DocText text;                 // doc_text
+    std::vector<Position> markPos; // strictly increasing
+    std::vector<Title> titles;    // titles[k] belongs to markPos[k]
+};
+
+// Reads the document at `path` (held without sharing while it is read and scanned),
+// normalises it and finds every mark of `key`. Throws "Cannot open file %s" when the file
+// cannot be opened; the sink then receives nothing.
+ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink);
+
+} // namespace tl

@@ -1,0 +1,113 @@
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "gui_driver.h"
+#include "widgets/flatbutton.h"
+#include "widgets/messages.h"
+#include "widgets/modaldialog.h"
+#include "widgets/textedge.h"
+
+using tl::ui::FlatButton;
+using tl::ui::ModalDialog;
+using tl::ui::ModalResult;
+
+namespace {
+
+struct ButtonCase {
+    const char *name;
+    ModalResult buttonResult;
+    bool handlerClearsResult; // a handler may take the result back, as "Open" does
+    ModalResult expected;
+    bool stillOpen;
+};
+
+void PrintTo(const ButtonCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FlatButtonResult : public testing::TestWithParam<ButtonCase> {};
+
+TEST_P(FlatButtonResult, GivesItsResultBeforeTheHandlerAndEndsTheWindowAfterIt)
+{
+    const ButtonCase &c = GetParam();
+    ModalDialog dialog;
+    auto *button = new FlatButton(QStringLiteral("b"), c.buttonResult, &dialog);
+    ModalResult seenByHandler = ModalResult::None;
+    QObject::connect(button, &FlatButton::activated, &dialog, [&] {
+        seenByHandler = dialog.modalResult();
+        if (c.handlerClearsResult)
+            dialog.setModalResult(ModalResult::None);
+    });
+    bool openAfterClick = false;
+    tl::test::whenModalShown([&](QWidget *) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        openAfterClick = dialog.isVisible();
+        if (openAfterClick)
+            dialog.reject();
+    });
+    ModalResult result = dialog.showModal();
+    EXPECT_TRUE(tl::test::allModalActionsRan());
+    EXPECT_EQ(seenByHandler, c.buttonResult);
+    EXPECT_EQ(openAfterClick, c.stillOpen);
+    EXPECT_EQ(result, c.stillOpen ? ModalResult::Cancel : c.expected);
+    EXPECT_EQ(dialog.modalResult(), result) << "the result stays readable after closing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlatButtonResult,
+    testing::Values(ButtonCase{"ok", ModalResult::OK, false, ModalResult::OK, false},
+                    ButtonCase{"cancel", ModalResult::Cancel, false, ModalResult::Cancel, false},
+                    ButtonCase{"none_stays_open", ModalResult::None, false, ModalResult::None, true},
+                    ButtonCase{"handler_takes_result_back", ModalResult::OK, true, ModalResult::None, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ModalDialog, EnterAndEscapeDoNothingAndTheCloseBoxGivesCancel)
+{
+    ModalDialog dialog;
+    auto *field = new QLineEdit(&dialog);
+    bool openAfterKeys = false;
+    tl::test::whenModalShown([&](QWidget *) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Escape);
+        openAfterKeys = dialog.isVisible() && dialog.modalResult() == ModalResult::None;
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.showModal(), ModalResult::Cancel);
+    EXPECT_TRUE(openAfterKeys);
+}
+
+TEST(FieldBytes, ShownTextConfirmedUnchangedComesBackByteForByte)
+{
+    QLineEdit field;
+    const std::string latin1 = "Caf\xe9 \"x\"";
+    tl::ui::setFieldBytes(&field, latin1);
+    EXPECT_EQ(field.text(), QString::fromUtf8("Caf\xc3\xa9 \"x\""));
+    EXPECT_EQ(tl::ui::fieldBytes(&field), latin1);
+
+    field.setText(field.text() + QStringLiteral("!"));
+    EXPECT_EQ(tl::ui::fieldBytes(&field), "Caf\xc3\xa9 \"x\"!") << "typed text is stored as UTF-8";
+
+    tl::ui::setFieldBytes(&field, "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(field.text(), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+}
+
+TEST(ErrorReport, GuardShowsTheMessageWithFullStopUnderTheApplicationTitle)
+{
+    tl::test::ScriptedMessages messages;
+    bool after = false;
+    tl::ui::guarded([&] {
+        throw std::runtime_error("Cannot open file /no/such");
+        after = true;
+    });
+    EXPECT_FALSE(after);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].kind, tl::ui::MessageKind::ErrorReport);
+    EXPECT_EQ(messages.asked[0].title, QStringLiteral("Tomelet"));
+    EXPECT_EQ(messages.asked[0].text, QStringLiteral("Cannot open file /no/such."));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Writes a large document of a given kind, the same bytes for the same arguments:
+//   tl_gendoc <lf|crlf|mixed|worst|everyline> <bytes> <out-path>
+// lf, crlf, mixed: prose lines with a "## " heading about every 50 lines (mixed: LF, CR LF
+// and lone CR); worst: lines of '#' only (the key "#!" never matches, yet every byte is a
+// candidate); everyline: every line is a "## " heading.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next()
+    {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return state_ * 0x2545F4914F6CDD1DULL;
+    }
+    unsigned below(unsigned n) { return static_cast<unsigned>((next() >> 33) % n); }
+
+private:
+    std::uint64_t state_;
+};
+
+constexpr std::string_view words[] = {
+    "the",     "of",      "and",    "reader", "chapter", "river",  "stone",  "window",
+    "morning", "letter",  "across", "quiet",  "number",  "garden", "under",  "between",
+    "light",   "measure", "paper",  "winter", "a",       "in",     "was",    "that",
+    "history", "north",   "bridge", "table",  "silver",  "answer", "famous", "harbour",
+};
+
+enum class Kind { Lf, CrLf, Mixed, Worst, EveryLine };
+
+bool parseKind(std::string_view s, Kind &kind)
+{
+    if (s == "lf")
+        kind = Kind::Lf;
+    else if (s == "crlf")
+        kind = Kind::CrLf;
+    else if (s == "mixed")
+        kind = Kind::Mixed;
+    else if (s == "worst")
+        kind = Kind::Worst;
+    else if (s == "everyline")
+        kind = Kind::EveryLine;
+    else
+        return false;
+    return true;
+}
+
+class Writer {
+public:
+    Writer(std::FILE *out, std::uint64_t limit) : out_(out), left_(limit) { buf_.reserve(cap); }
+    bool full() const { return left_ == 0; }
+    void put(std::string_view s)
+    {
+        if (s.size() > left_)
+            s = s.substr(0, left_);
+        buf_ += s;
+        left_ -= s.size();
+        if (buf_.size() >= cap)
+            flush();
+    }
+    bool flush()
+    {
+        bool ok = std::fwrite(buf_.data(), 1, buf_.size(), out_) == buf_.size();
+        buf_.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t cap = 4 << 20;
+    std::FILE *out_;
+    std::uint64_t left_;
+    std::string buf_;
+};
+
+void wordsLine(Writer &w, Random &r, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        if (i)
+            w.put(" ");
+        w.put(words[r.below(sizeof words / sizeof words[0])]);
+    }
+}
+
+void lineEnd(Writer &w, Random &r, Kind kind)
+{
+    if (kind == Kind::CrLf) {
+        w.put("\r\n");
+    } else if (kind == Kind::Mixed) {
+        unsigned pick = r.below(10);
+        w.put(pick < 5 ? "\n" : pick < 9 ? "\r\n" : "\r");
+    } else {
+        w.put("\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Kind kind;
+    char *end = nullptr;
+    unsigned long long bytes = argc == 4 ? std::strtoull(argv[2], &end, 10) : 0;
+    if (argc != 4 || !parseKind(argv[1], kind) || end == argv[2] || *end) {
+        std::fprintf(stderr, "usage: tl_gendoc <lf|crlf|mixed|worst|everyline> <bytes> <out-path>\n");
+        return 2;
+    }
+    std::FILE *out = std::fopen(argv[3], "wb");
+    if (!out) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    Writer w(out, bytes);
+    Random r(0x70E1E7ULL + static_cast<unsigned>(kind));
+    const std::string hashes(200, '#');
+    unsigned untilHeading = 0;
+    while (!w.full()) {
+        switch (kind) {
+        case Kind::Worst:
+            w.put(std::string_view(hashes).substr(0, 50 + r.below(150)));
+            w.put("\n");
+            break;
+        case Kind::EveryLine:
+            w.put("## ");
+            wordsLine(w, r, 1 + r.below(6));
+            w.put("\n");
+            break;
+        default:
+            if (untilHeading == 0) {
+                w.put("## ");
+                wordsLine(w, r, 1 + r.below(5));
+                untilHeading = 40 + r.below(21);
+            } else {
+                --untilHeading;
+                if (r.below(8) != 0) // some blank lines between paragraphs
+                    wordsLine(w, r, 1 + r.below(18));
+            }
+            lineEnd(w, r, kind);
+        }
+    }
+    bool ok = w.flush();
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    return 0;
+}

@@ -15,6 +15,7 @@ class TCatalogueTree;
 class TSectionNode {
 public:
     explicit TSectionNode(std::string label) : label(std::move(label)) {}
+    ~TSectionNode(); // releases even a very deep subtree without recursion
     TSectionNode(const TSectionNode &) = delete;
     TSectionNode &operator=(const TSectionNode &) = delete;
 
@@ -30,6 +31,8 @@ private:
     std::unique_ptr<TFDB> record_;
     TSectionNode *parent_ = nullptr;
     std::vector<std::unique_ptr<TSectionNode>> children_;
+    TCatalogueTree *tree_ = nullptr; // the tree that holds it, for its top-level siblings
+    size_t index_ = 0;               // its position among its siblings
 };
 
 enum class TMoveMode { mmLastChild, mmLastSibling, mmBefore };
@@ -62,6 +65,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TSectionNode>> &siblingsOf(TSectionNode *node);
+    static TSectionNode *PrevNode(const TSectionNode *node);
+    static void renumber(std::vector<std::unique_ptr<TSectionNode>> &list, size_t from);
     void forget() { rememberedNode_ = nullptr; rememberedIndex_ = -1; }
 
     std::vector<std::unique_ptr<TSectionNode>> roots_;

@@ -32,4 +32,27 @@ std::string deleteQuestion(std::string_view label)
     return "Delete \"" + std::string(label) + "\" ?";
 }
 
+std::string cannotReadFile(std::string_view path)
+{
+    return "Cannot read file " + std::string(path);
+}
+
+std::string unexpectedEndOfFile(std::string_view path)
+{
+    return "Unexpected end of file " + std::string(path);
+}
+
+std::string tooManySections(long long count, long long limit)
+{
+    return "Too many sections (" + std::to_string(count) + "): the catalogue files hold at most " +
+           std::to_string(limit);
+}
+
+std::string textTooLong(std::string_view label, long long length, long long limit)
+{
+    return "Text too long (" + std::to_string(length) + " bytes) in section \"" +
+           std::string(label) + "\": the catalogue files hold at most " + std::to_string(limit) +
+           " bytes in one field";
+}
+
 } // namespace tl::msg

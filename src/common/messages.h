@@ -12,6 +12,10 @@ std::string cannotWriteFile(std::string_view path);
 std::string invalidLevel(long long level, std::string_view label);
 std::string listIndexOutOfBounds(long long index);
 std::string deleteQuestion(std::string_view label);
+std::string cannotReadFile(std::string_view path);
+std::string unexpectedEndOfFile(std::string_view path);
+std::string tooManySections(long long count, long long limit);
+std::string textTooLong(std::string_view label, long long length, long long limit);
 
 inline constexpr std::string_view invalidIndex = "Invalid index";
 inline constexpr std::string_view markNotFound = "Mark not found";

@@ -1,17 +1,331 @@
 #include "catalogue/dbef.h"
 
+#include <QAction>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/catalogue_files.h"
 #include "catalogue/filef.h"
 #include "catalogue/foldf.h"
+#include "common/messages.h"
+#include "widgets/flatbutton.h"
+#include "widgets/messages.h"
+#include "widgets/splitter.h"
+#include "widgets/textedge.h"
 
 namespace tl {
 
-TDBForm::TDBForm(std::string dataDir, QWidget *parent)
-    : ui::ModalDialog(parent), dataDir_(std::move(dataDir))
+namespace {
+
+constexpr int nodeRole = Qt::UserRole;    // sections tree: the node an item stands for
+constexpr int bytesRole = Qt::UserRole;   // entries list: a column's text as its bytes
+
+TSectionNode *nodeOf(const QTreeWidgetItem *item)
 {
-    setWindowTitle(QStringLiteral("Data Base"));
+    return item ? reinterpret_cast<TSectionNode *>(item->data(0, nodeRole).value<quintptr>())
+                : nullptr;
 }
 
-TDBForm::~TDBForm() = default;
+QByteArray asBytes(std::string_view text)
+{
+    return {text.data(), static_cast<qsizetype>(text.size())};
+}
+
+// A field's text as one line: the catalogue files cannot carry CR, LF or NUL inside a text,
+// and a paste can bring them into a single-line field. Inner line breaks become one blank.
+std::string singleLine(std::string text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool pendingBreak = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            pendingBreak = true;
+            continue;
+        }
+        if (c == '\0')
+            continue;
+        if (pendingBreak && !out.empty())
+            out += ' ';
+        pendingBreak = false;
+        out += c;
+    }
+    return out;
+}
+
+// The tree file reads leading blanks and TABs as depth, so a label cannot keep them.
+std::string withoutLeadingBlanks(std::string text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    text.erase(0, first == std::string::npos ? text.size() : first);
+    return text;
+}
+
+int positionOf(const TSectionNode *node, const std::vector<std::unique_ptr<TSectionNode>> &list)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == node)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+// The sections tree: a section is dragged with a mark of its own, and drops go to the editor.
+class SectionTree final : public QTreeWidget {
+public:
+    enum class Zone { Label, BelowLast, Indent, Nothing };
+
+    using QTreeWidget::QTreeWidget;
+
+    std::function<bool(const QMimeData *)> dragOver;
+    std::function<void(const QPoint &)> dragDrop;
+
+    // The zone under a point of the viewport, and the item on that row.
+    Zone zoneAt(const QPoint &point, QTreeWidgetItem **row) const
+    {
+        *row = itemAt(point);
+        if (!*row) {
+            const QTreeWidgetItem *last = lastShownItem();
+            return last && point.y() > visualItemRect(last).bottom() ? Zone::BelowLast
+                                                                      : Zone::Nothing;
+        }
+        const QRect cell = visualItemRect(*row); // starts right of the expand button
+        const int buttonLeft = cell.left() - indentation();
+        if (point.x() < buttonLeft)
+            return Zone::Indent;
+        if (point.x() < cell.left())
+            return Zone::Nothing;
+        return point.x() < cell.left() + labelWidth(*row) ? Zone::Label : Zone::Nothing;
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        QTreeWidgetItem *item = currentItem();
+        if (!item)
+            return;
+        if (!item->isSelected())
+            setCurrentItem(item); // the dragged section becomes the selected one
+        auto *data = new QMimeData;
+        data->setData(QLatin1String(TDBForm::sectionDragFormat), item->text(0).toUtf8());
+        auto *drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction); // the drop moves the section itself; nothing is removed here
+    }
+
+    void dragEnterEvent(QDragEnterEvent *event) override { answer(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
+    void dragLeaveEvent(QDragLeaveEvent *event) override { event->accept(); }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!dragOver || !dragOver(event->mimeData())) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        if (dragDrop)
+            dragDrop(event->position().toPoint());
+    }
+
+private:
+    void answer(QDropEvent *event)
+    {
+        if (dragOver && dragOver(event->mimeData())) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+
+    const QTreeWidgetItem *lastShownItem() const
+    {
+        const QTreeWidgetItem *item = topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1)
+                                                          : nullptr;
+        while (item && item->isExpanded() && item->childCount())
+            item = item->child(item->childCount() - 1);
+        return item;
+    }
+
+    int labelWidth(QTreeWidgetItem *item) const
+    {
+        const QModelIndex index = indexFromItem(item);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        return itemDelegateForIndex(index)->sizeHint(option, index).width();
+    }
+};
+
+TDBForm::TDBForm(std::string dataDir, QWidget *parent)
+    : ui::ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint),
+      dataDir_(std::move(dataDir))
+{
+    setObjectName(QStringLiteral("DBForm"));
+    setWindowTitle(QStringLiteral("Data Base"));
+    createMenu();
+    createPanes();
+    connectHandlers();
+    move(198, 140);
+    resize(482, 284);
+}
+
+TDBForm::~TDBForm()
+{
+    // The items point at nodes of the tree, which goes first.
+    quiet_ = true;
+    folder->clear();
+}
+
+void TDBForm::createMenu()
+{
+    auto command = [this](QMenu *menu, const char *name, const char *caption,
+                          const QKeySequence &shortcut) {
+        auto *action = new QAction(QLatin1String(caption), this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        menu->addAction(action);
+        addAction(action); // matched before the focused pane sees the key
+        return action;
+    };
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+
+    New1 = MainMenu1->addMenu(QStringLiteral("New"));
+    New1->setObjectName(QStringLiteral("New1"));
+    Newsection1 = command(New1, "Newsection1", "New section", QKeySequence(Qt::CTRL | Qt::Key_N));
+    Newsubsection1 = command(New1, "Newsubsection1", "New subsection",
+                             QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
+    Newfile1 = command(New1, "Newfile1", "New file", QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    Edit1 = MainMenu1->addMenu(QStringLiteral("Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Editsection1 = command(Edit1, "Editsection1", "Edit section",
+                           QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    Editfile1 = command(Edit1, "Editfile1", "Edit file", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+
+    Delete1 = MainMenu1->addMenu(QStringLiteral("Delete"));
+    Delete1->setObjectName(QStringLiteral("Delete1"));
+    Deletesection1 = command(Delete1, "Deletesection1", "Delete section", QKeySequence(Qt::Key_Delete));
+    Deletefile1 = command(Delete1, "Deletefile1", "Delete file", QKeySequence(Qt::Key_F8));
+
+    CloseDB1 = MainMenu1->addAction(QStringLiteral("Close DB"));
+    CloseDB1->setObjectName(QStringLiteral("CloseDB1"));
+}
+
+void TDBForm::createPanes()
+{
+    // Selected rows show only in the pane that has the keyboard focus.
+    const QString hideSelection = QStringLiteral(
+        "QTreeView:!focus { selection-background-color: palette(base); selection-color: "
+        "palette(text); }");
+
+    Panel1 = new QFrame;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+
+    auto *headerModel = new QStandardItemModel(0, 1, this);
+    headerModel->setHorizontalHeaderLabels({QStringLiteral("Sections")});
+    HeaderControl1 = new QHeaderView(Qt::Horizontal);
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    HeaderControl1->setModel(headerModel);
+    HeaderControl1->setSectionsClickable(false);
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setStretchLastSection(true);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    folder = new SectionTree;
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setFrameShape(QFrame::NoFrame);
+    folder->setHeaderHidden(true);
+    folder->setColumnCount(1);
+    folder->setIndentation(19);
+    folder->setRootIsDecorated(true);
+    folder->setItemsExpandable(true);
+    folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folder->setSelectionMode(QAbstractItemView::SingleSelection);
+    folder->setDragEnabled(true);
+    folder->setAcceptDrops(true);
+    folder->viewport()->setAcceptDrops(true);
+    folder->setDragDropMode(QAbstractItemView::DragDrop);
+    folder->setDefaultDropAction(Qt::MoveAction);
+    folder->setStyleSheet(hideSelection);
+
+    auto *panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(HeaderControl1);
+    panelLayout->addWidget(folder, 1);
+
+    file_list = new QTreeWidget;
+    file_list->setObjectName(QStringLiteral("file_list"));
+    file_list->setColumnCount(3);
+    file_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Mark"), QStringLiteral("Path")});
+    file_list->setColumnWidth(0, 150);
+    file_list->setColumnWidth(1, 80);
+    file_list->setColumnWidth(2, 250);
+    file_list->header()->setSectionsClickable(false);
+    file_list->header()->setSectionsMovable(false);
+    file_list->header()->setStretchLastSection(false);
+    file_list->setSortingEnabled(false);
+    file_list->setRootIsDecorated(false);
+    file_list->setItemsExpandable(false);
+    file_list->setUniformRowHeights(true);
+    file_list->setAllColumnsShowFocus(true);
+    file_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    file_list->setStyleSheet(hideSelection);
+
+    vgSplitter1 = ui::makeSplitter(Panel1, file_list, 185, this);
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(vgSplitter1, 1);
+    layout->addWidget(StatusBar1);
+}
+
+void TDBForm::connectHandlers()
+{
+    connect(Newsection1, &QAction::triggered, this, &TDBForm::Newsection1Click);
+    connect(Newsubsection1, &QAction::triggered, this, &TDBForm::Newsubsection1Click);
+    connect(Newfile1, &QAction::triggered, this, &TDBForm::Newfile1Click);
+    connect(Editsection1, &QAction::triggered, this, &TDBForm::Editsection1Click);
+    connect(Editfile1, &QAction::triggered, this, &TDBForm::Editfile1Click);
+    connect(Deletesection1, &QAction::triggered, this, &TDBForm::Deletesection1Click);
+    connect(Deletefile1, &QAction::triggered, this, &TDBForm::Deletefile1Click);
+    connect(CloseDB1, &QAction::triggered, this, &TDBForm::CloseDB1Click);
+    connect(folder, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!quiet_)
+            folderChange();
+    });
+    folder->dragOver = [this](const QMimeData *data) { return folderDragOver(data); };
+    folder->dragDrop = [this](const QPoint &point) { folderDragDrop(point); };
+}
 
 void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
 {
@@ -21,7 +335,358 @@ void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
 
 void TDBForm::loadCatalogue(const std::function<void(TCatalogueTree &)> &load)
 {
-    load(tree_);
+    // The items point at the nodes that the load frees: they go first.
+    quiet_ = true;
+    folder->clear();
+    quiet_ = false;
+    clearList(); // its rows belonged to the tree that is replaced
+    try {
+        load(tree_);
+    } catch (...) {
+        rebuildFolder();
+        throw;
+    }
+    rebuildFolder();
+}
+
+// ---- the sections tree and the entries list
+
+TSectionNode *TDBForm::selectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = folder->selectedItems();
+    return selected.isEmpty() ? nullptr : nodeOf(selected.first());
+}
+
+QTreeWidgetItem *TDBForm::itemOf(const TSectionNode *node) const
+{
+    std::vector<int> path;
+    for (const TSectionNode *n = node; n; n = n->parent())
+        path.push_back(positionOf(n, n->parent() ? n->parent()->children() : tree_.topLevel()));
+    QTreeWidgetItem *item = nullptr;
+    for (auto at = path.rbegin(); at != path.rend(); ++at)
+        item = item ? item->child(*at) : folder->topLevelItem(*at);
+    return item;
+}
+
+QTreeWidgetItem *TDBForm::addItemFor(TSectionNode *node)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, ui::catalogueText(node->label));
+    item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    const TSectionNode *parent = node->parent();
+    const int at = positionOf(node, parent ? parent->children() : tree_.topLevel());
+    if (QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr)
+        parentItem->insertChild(at, item);
+    else
+        folder->insertTopLevelItem(at, item);
+    return item;
+}
+
+void TDBForm::rebuildFolder()
+{
+    quiet_ = true;
+    folder->clear();
+    QList<QTreeWidgetItem *> top;
+    std::function<QTreeWidgetItem *(TSectionNode *)> build = [&](TSectionNode *node) {
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, ui::catalogueText(node->label));
+        item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+        for (const auto &child : node->children())
+            item->addChild(build(child.get()));
+        return item;
+    };
+    for (const auto &node : tree_.topLevel())
+        top.append(build(node.get()));
+    folder->addTopLevelItems(top);
+    quiet_ = false;
+}
+
+void TDBForm::selectItem(QTreeWidgetItem *item)
+{
+    if (item) {
+        folder->setCurrentItem(item); // the selection change runs folderChange
+        return;
+    }
+    quiet_ = true;
+    folder->clearSelection();
+    quiet_ = false;
+    clearList(); // the list's section is gone and none is selected
+}
+
+void TDBForm::clearList()
+{
+    file_list->setUpdatesEnabled(false);
+    file_list->clear();
+    file_list->setUpdatesEnabled(true);
+}
+
+void TDBForm::folderChange()
+{
+    ui::guarded([&] {
+        TSectionNode *node = selectedNode();
+        if (!node)
+            return; // the list keeps its rows
+        clearList();
+        const TFDB *record = node->record();
+        if (!record)
+            return; // a node without a record has no entries to show
+        for (int i = 0, count = EntryCount(*record); i < count; ++i) {
+            const CatalogueEntry entry = EntryAt(*record, i);
+            auto *row = new QTreeWidgetItem;
+            const std::string_view texts[] = {entry.name, entry.key, entry.path};
+            for (int column = 0; column < 3; ++column) {
+                row->setText(column, ui::catalogueText(texts[column]));
+                row->setData(column, bytesRole, asBytes(texts[column]));
+            }
+            file_list->addTopLevelItem(row);
+        }
+    });
+}
+
+void TDBForm::refillList()
+{
+    clearList();
+    folderChange();
+}
+
+void TDBForm::save()
+{
+    SaveDB(tree_, dataDir_);
+}
+
+// ---- asking for texts
+
+bool TDBForm::askSectionLabel(const std::string &caption, const QString &confirm,
+                              std::string_view label, std::string *typed)
+{
+    folderForm_->setWindowTitle(ui::catalogueText(caption));
+    folderForm_->RxSpeedButton1->setText(confirm);
+    ui::setFieldBytes(folderForm_->fname, label);
+    if (folderForm_->showModal() != ui::ModalResult::OK)
+        return false;
+    *typed = withoutLeadingBlanks(singleLine(ui::fieldBytes(folderForm_->fname)));
+    return true;
+}
+
+bool TDBForm::askEntry(const QString &caption, const QString &confirm, const CatalogueEntry &entry,
+                       CatalogueEntry *typed)
+{
+    fileForm_->setWindowTitle(caption);
+    fileForm_->RxSpeedButton2->setText(confirm);
+    ui::setFieldBytes(fileForm_->fname, entry.name);
+    ui::setFieldBytes(fileForm_->fkey, entry.key);
+    ui::setFieldBytes(fileForm_->fpath, entry.path);
+    if (fileForm_->showModal() != ui::ModalResult::OK)
+        return false;
+    typed->name = singleLine(ui::fieldBytes(fileForm_->fname));
+    typed->key = singleLine(ui::fieldBytes(fileForm_->fkey));
+    typed->path = singleLine(ui::fieldBytes(fileForm_->fpath));
+    return true;
+}
+
+// ---- commands
+
+void TDBForm::Newsection1Click()
+{
+    ui::guarded([&] {
+        std::string label;
+        if (!askSectionLabel("New section", QStringLiteral("Add"), {}, &label))
+            return;
+        TSectionNode *node = tree_.AddSection(selectedNode(), label);
+        selectItem(addItemFor(node));
+        save();
+    });
+}
+
+void TDBForm::Newsubsection1Click()
+{
+    ui::guarded([&] {
+        std::string label;
+        if (!askSectionLabel("New subsection", QStringLiteral("Add"), {}, &label))
+            return;
+        TSectionNode *node = tree_.AddSubsection(selectedNode(), label);
+        selectItem(addItemFor(node));
+        save();
+    });
+}
+
+void TDBForm::Newfile1Click()
+{
+    ui::guarded([&] {
+        // Told before the dialog, so that nothing typed is thrown away.
+        TSectionNode *node = selectedNode();
+        if (!node) {
+            ui::showInformation(msg::selectSectionFirst);
+            return;
+        }
+        if (!node->record()) {
+            ui::showInformation(msg::sectionWithoutRecord);
+            return;
+        }
+        CatalogueEntry entry;
+        if (!askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {}, &entry))
+            return;
+        AddEntry(*node->record(), entry);
+        refillList();
+        save();
+    });
+}
+
+void TDBForm::Editsection1Click()
+{
+    ui::guarded([&] {
+        TSectionNode *node = selectedNode();
+        if (!node)
+            return;
+        std::string label;
+        if (!askSectionLabel("Edit:" + node->label, QStringLiteral("Change"), node->label, &label))
+            return;
+        TCatalogueTree::RenameSection(node, label);
+        itemOf(node)->setText(0, ui::catalogueText(node->label));
+        save();
+    });
+}
+
+void TDBForm::Editfile1Click()
+{
+    ui::guarded([&] {
+        QTreeWidgetItem *row = file_list->selectedItems().value(0);
+        TSectionNode *node = selectedNode();
+        if (!row || !node || !node->record())
+            return;
+        TFDB &record = *node->record();
+        const int index = file_list->indexOfTopLevelItem(row);
+        CatalogueEntry entry;
+        if (askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"), EntryAt(record, index),
+                     &entry))
+            ChangeEntry(record, index, entry);
+        refillList();
+        save();
+    });
+}
+
+void TDBForm::Deletesection1Click()
+{
+    ui::guarded([&] {
+        TSectionNode *node = selectedNode();
+        if (!node)
+            return;
+        if (ui::confirm(msg::deleteQuestion(node->label)) &&
+            (!node->hasChildren() || ui::confirm(msg::deleteSubfolders))) {
+            QTreeWidgetItem *item = itemOf(node);
+            QTreeWidgetItem *parent = item->parent();
+            const int at = parent ? parent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
+            const int siblings = parent ? parent->childCount() : folder->topLevelItemCount();
+            auto sibling = [&](int i) { return parent ? parent->child(i) : folder->topLevelItem(i); };
+            QTreeWidgetItem *next = at + 1 < siblings ? sibling(at + 1)
+                                    : at > 0          ? sibling(at - 1)
+                                                      : parent;
+            tree_.DeleteSection(node);
+            quiet_ = true;
+            delete item;
+            quiet_ = false;
+            selectItem(next);
+        }
+        save();
+    });
+}
+
+void TDBForm::Deletefile1Click()
+{
+    ui::guarded([&] {
+        QTreeWidgetItem *row = file_list->selectedItems().value(0);
+        TSectionNode *node = selectedNode();
+        if (!row || !node || !node->record())
+            return;
+        const QByteArray name = row->data(0, bytesRole).toByteArray();
+        if (!ui::confirm(msg::deleteQuestion(std::string_view(name.constData(), name.size()))))
+            return;
+        DeleteEntry(*node->record(), file_list->indexOfTopLevelItem(row));
+        delete row;
+        save();
+        folderChange();
+    });
+}
+
+void TDBForm::CloseDB1Click()
+{
+    ui::guarded([&] {
+        save();
+        close();
+    });
+}
+
+// ---- moving a section by drag and drop
+
+bool TDBForm::folderDragOver(const QMimeData *data) const
+{
+    // Only the sections tree starts drags that carry this mark.
+    return data && data->hasFormat(QLatin1String(sectionDragFormat));
+}
+
+void TDBForm::folderDragDrop(const QPoint &point)
+{
+    ui::guarded([&] {
+        TSectionNode *node = selectedNode();
+        if (!node)
+            return;
+        QTreeWidgetItem *row = nullptr;
+        switch (folder->zoneAt(point, &row)) {
+        case SectionTree::Zone::Label:
+            tree_.MoveSection(node, nodeOf(row), TMoveMode::mmLastChild);
+            break;
+        case SectionTree::Zone::BelowLast:
+            tree_.MoveSection(node, nullptr, TMoveMode::mmLastSibling);
+            break;
+        case SectionTree::Zone::Indent:
+            tree_.MoveSection(node, nodeOf(row), TMoveMode::mmBefore);
+            break;
+        case SectionTree::Zone::Nothing:
+            return;
+        }
+
+        moveItemOf(node);
+    });
+}
+
+// Puts the selected item where the model now holds its node; its subtree goes with it. The
+// node stays selected without refilling the list, and its new parent shows it.
+void TDBForm::moveItemOf(TSectionNode *node)
+{
+    QTreeWidgetItem *item = folder->selectedItems().value(0);
+    TSectionNode *parent = node->parent();
+    const int at = positionOf(node, parent ? parent->children() : tree_.topLevel());
+    QTreeWidgetItem *oldParent = item->parent();
+    const int oldAt = oldParent ? oldParent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
+    if (nodeOf(oldParent) == parent && oldAt == at)
+        return; // the move changed nothing
+
+    QList<QTreeWidgetItem *> expanded;
+    std::function<void(QTreeWidgetItem *)> collect = [&](QTreeWidgetItem *at) {
+        if (at->isExpanded())
+            expanded.append(at);
+        for (int i = 0; i < at->childCount(); ++i)
+            collect(at->child(i));
+    };
+    collect(item);
+
+    quiet_ = true;
+    if (oldParent)
+        oldParent->takeChild(oldAt);
+    else
+        folder->takeTopLevelItem(oldAt);
+    // The new parent's place is the same with or without the moved node in the tree.
+    QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr;
+    if (parentItem)
+        parentItem->insertChild(at, item);
+    else
+        folder->insertTopLevelItem(at, item);
+    for (QTreeWidgetItem *open : expanded)
+        open->setExpanded(true);
+    if (parentItem)
+        parentItem->setExpanded(true);
+    folder->setCurrentItem(item);
+    quiet_ = false;
 }
 
 } // namespace tl

@@ -6,19 +6,31 @@
 #include "catalogue/catalogue_tree.h"
 #include "widgets/modaldialog.h"
 
+class QAction;
+class QFrame;
+class QHeaderView;
+class QMenu;
+class QMenuBar;
+class QMimeData;
+class QPoint;
+class QSplitter;
+class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QTreeView;
 
 namespace tl {
 
 class TFolderForm;
 class TFileForm;
+class SectionTree;
 
 // The catalogue editor: the only place where the catalogue changes.
 class TDBForm final : public ui::ModalDialog {
     Q_OBJECT
 public:
+    // The mark that a drag carries when a section is dragged in the sections tree.
+    static constexpr char sectionDragFormat[] = "application/x-tomelet-section";
+
     // dataDir: where SaveDB writes the catalogue files (ends with "/").
     TDBForm(std::string dataDir, QWidget *parent = nullptr);
     ~TDBForm() override;
@@ -30,11 +42,64 @@ public:
     // Runs `load` on the editor's tree and shows what it leaves, also when it fails.
     void loadCatalogue(const std::function<void(TCatalogueTree &)> &load);
 
+    // Menu commands.
+    void Newsection1Click();
+    void Newsubsection1Click();
+    void Newfile1Click();
+    void Editsection1Click();
+    void Editfile1Click();
+    void Deletesection1Click();
+    void Deletefile1Click();
+    void CloseDB1Click();
+
+    // Events of the sections tree.
+    void folderChange();
+    bool folderDragOver(const QMimeData *data) const;
+    void folderDragDrop(const QPoint &point);
+
 private:
+    void createMenu();
+    void createPanes();
+    void connectHandlers();
+
+    TSectionNode *selectedNode() const;
+    QTreeWidgetItem *itemOf(const TSectionNode *node) const;
+    QTreeWidgetItem *addItemFor(TSectionNode *node);
+    void rebuildFolder();
+    void selectItem(QTreeWidgetItem *item);
+    void moveItemOf(TSectionNode *node);
+    void clearList();
+    void refillList();
+    void save();
+    bool askSectionLabel(const std::string &caption, const QString &confirm, std::string_view label,
+                         std::string *typed);
+    bool askEntry(const QString &caption, const QString &confirm, const CatalogueEntry &entry,
+                  CatalogueEntry *typed);
+
     std::string dataDir_;
     TCatalogueTree tree_;
     TFolderForm *folderForm_ = nullptr;
     TFileForm *fileForm_ = nullptr;
+    bool quiet_ = false; // selection changes made by the window itself do not refill the list
+
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *New1 = nullptr;
+    QAction *Newsection1 = nullptr;
+    QAction *Newsubsection1 = nullptr;
+    QAction *Newfile1 = nullptr;
+    QMenu *Edit1 = nullptr;
+    QAction *Editsection1 = nullptr;
+    QAction *Editfile1 = nullptr;
+    QMenu *Delete1 = nullptr;
+    QAction *Deletesection1 = nullptr;
+    QAction *Deletefile1 = nullptr;
+    QAction *CloseDB1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QHeaderView *HeaderControl1 = nullptr;
+    SectionTree *folder = nullptr;
+    QSplitter *vgSplitter1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QTreeWidget *file_list = nullptr;
 };
 
 } // namespace tl

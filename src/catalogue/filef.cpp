@@ -1,25 +1,113 @@
 #include "catalogue/filef.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 
 #include "widgets/flatbutton.h"
+#include "widgets/messages.h"
+#include "widgets/textedge.h"
 
 namespace tl {
 
-TFileForm::TFileForm(QWidget *parent) : ui::ModalDialog(parent)
+namespace {
+
+QLabel *makeLabel(const QString &caption, const char *name, int x, int y, QWidget *parent)
 {
-    Label1 = new QLabel(QStringLiteral("Name"), this);
-    Label2 = new QLabel(QStringLiteral("Key"), this);
-    Label3 = new QLabel(QStringLiteral("File path"), this);
-    fname = new QLineEdit(this);
-    fkey = new QLineEdit(this);
-    fpath = new QLineEdit(this);
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(x, y);
+    return label;
+}
+
+QLineEdit *makeField(const char *name, QRect geometry, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(geometry);
+    return field;
+}
+
+} // namespace
+
+// A fixed frame with a caption bar whose only button is the close box.
+TFileForm::TFileForm(QWidget *parent)
+    : ui::ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FileForm"));
+    setWindowTitle(QStringLiteral("New file"));
+    setFixedSize(294, 182);
+
+    Label1 = makeLabel(QStringLiteral("Name"), "Label1", 8, 8, this);
+    Label2 = makeLabel(QStringLiteral("Key"), "Label2", 8, 56, this);
+    Label3 = makeLabel(QStringLiteral("File path"), "Label3", 8, 104, this);
+
     RxSpeedButton1 = new ui::FlatButton(QStringLiteral("..."), ui::ModalResult::None, this);
+    RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
+    RxSpeedButton1->setGeometry(264, 120, 25, 21);
+
     RxSpeedButton2 = new ui::FlatButton(QStringLiteral("Add"), ui::ModalResult::OK, this);
+    RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
+    RxSpeedButton2->setGeometry(8, 152, 81, 25);
+    RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    RxSpeedButton2->setIconSize(QSize(16, 16));
+
     RxSpeedButton3 = new ui::FlatButton(QStringLiteral("Cancel"), ui::ModalResult::Cancel, this);
+    RxSpeedButton3->setObjectName(QStringLiteral("RxSpeedButton3"));
+    RxSpeedButton3->setGeometry(96, 152, 81, 25);
+    RxSpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    RxSpeedButton3->setIconSize(QSize(18, 18));
+
+    fname = makeField("fname", QRect(8, 24, 193, 21), this);
+    fkey = makeField("fkey", QRect(8, 72, 121, 21), this);
+    fpath = makeField("fpath", QRect(8, 120, 249, 21), this);
+    setTabOrder(fname, fkey);
+    setTabOrder(fkey, fpath);
+    lastFocus_ = fname;
+
+    // Qt's own dialog, so that it looks the same everywhere and tests can drive it. Any file
+    // may be named, also one that does not exist yet.
     OpenDlg1 = new QFileDialog(this);
+    OpenDlg1->setObjectName(QStringLiteral("OpenDlg1"));
+    OpenDlg1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDlg1->setFileMode(QFileDialog::AnyFile);
+    OpenDlg1->setAcceptMode(QFileDialog::AcceptOpen);
+
+    connect(RxSpeedButton1, &ui::FlatButton::activated, this, &TFileForm::RxSpeedButton1Click);
+}
+
+void TFileForm::RxSpeedButton1Click()
+{
+    ui::guarded([&] {
+        if (!lastChosen_.isEmpty())
+            OpenDlg1->selectFile(lastChosen_);
+        if (OpenDlg1->exec() != QDialog::Accepted)
+            return;
+        const QStringList chosen = OpenDlg1->selectedFiles();
+        if (chosen.isEmpty())
+            return;
+        lastChosen_ = chosen.first();
+        const QByteArray path = QFile::encodeName(lastChosen_);
+        ui::setFieldBytes(fpath, std::string_view(path.constData(), static_cast<size_t>(path.size())));
+    });
+}
+
+void TFileForm::showEvent(QShowEvent *event)
+{
+    ui::ModalDialog::showEvent(event);
+    lastFocus_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFileForm::hideEvent(QHideEvent *event)
+{
+    QWidget *focused = focusWidget();
+    if (focused == fname || focused == fkey || focused == fpath)
+        lastFocus_ = static_cast<QLineEdit *>(focused);
+    move(pos()); // the next showing appears where this one ended, not centred again
+    ui::ModalDialog::hideEvent(event);
 }
 
 } // namespace tl

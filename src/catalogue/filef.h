@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "widgets/modaldialog.h"
 
 class QFileDialog;
@@ -12,7 +14,9 @@ namespace ui {
 class FlatButton;
 }
 
-// Asks for the three texts of a catalogue entry.
+// Asks for the three texts of a catalogue entry: name, key and document path. The caller
+// sets the caption, the confirm button's caption and the fields, shows the dialog and, after
+// OK, reads the fields.
 class TFileForm final : public ui::ModalDialog {
     Q_OBJECT
 public:
@@ -21,13 +25,24 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
-    ui::FlatButton *RxSpeedButton1 = nullptr;
-    ui::FlatButton *RxSpeedButton2 = nullptr;
-    ui::FlatButton *RxSpeedButton3 = nullptr;
+    ui::FlatButton *RxSpeedButton1 = nullptr; // "..."
+    ui::FlatButton *RxSpeedButton2 = nullptr; // confirm
+    ui::FlatButton *RxSpeedButton3 = nullptr; // "Cancel"
     QLineEdit *fname = nullptr;
     QLineEdit *fkey = nullptr;
     QLineEdit *fpath = nullptr;
     QFileDialog *OpenDlg1 = nullptr;
+
+    // Fills fpath through the file-open dialog; the entry dialog stays open.
+    void RxSpeedButton1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QLineEdit *lastFocus_ = nullptr; // the field to focus at the next showing
+    QString lastChosen_;             // OpenDlg1 starts with it, for the program's run
 };
 
 } // namespace tl

@@ -2,17 +2,52 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 
 #include "widgets/flatbutton.h"
 
 namespace tl {
 
-TFolderForm::TFolderForm(QWidget *parent) : ui::ModalDialog(parent)
+// A fixed frame with a caption bar whose only button is the close box.
+TFolderForm::TFolderForm(QWidget *parent)
+    : ui::ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    setObjectName(QStringLiteral("FolderForm"));
+    setWindowTitle(QStringLiteral("New"));
+    setFixedSize(258, 86);
+
     Label1 = new QLabel(QStringLiteral("Folder name"), this);
-    fname = new QLineEdit(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 8);
+
     RxSpeedButton1 = new ui::FlatButton(QStringLiteral("Add"), ui::ModalResult::OK, this);
+    RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
+    RxSpeedButton1->setGeometry(8, 56, 81, 25);
+    RxSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    RxSpeedButton1->setIconSize(QSize(16, 16));
+
     RxSpeedButton2 = new ui::FlatButton(QStringLiteral("Cancel"), ui::ModalResult::Cancel, this);
+    RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
+    RxSpeedButton2->setGeometry(96, 56, 81, 25);
+    RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    RxSpeedButton2->setIconSize(QSize(18, 18));
+
+    fname = new QLineEdit(this);
+    fname->setObjectName(QStringLiteral("fname"));
+    fname->setGeometry(8, 24, 241, 21);
+}
+
+void TFolderForm::showEvent(QShowEvent *event)
+{
+    ui::ModalDialog::showEvent(event);
+    fname->setFocus(Qt::OtherFocusReason);
+}
+
+void TFolderForm::hideEvent(QHideEvent *event)
+{
+    move(pos()); // the next showing appears where this one ended, not centred again
+    ui::ModalDialog::hideEvent(event);
 }
 
 } // namespace tl

@@ -11,16 +11,21 @@ namespace ui {
 class FlatButton;
 }
 
-// Asks for one text: a section's label.
+// Asks for one text, a section's label. The caller sets the caption, the confirm button's
+// caption and the field, shows the dialog and, after OK, reads the field.
 class TFolderForm final : public ui::ModalDialog {
     Q_OBJECT
 public:
     explicit TFolderForm(QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
-    ui::FlatButton *RxSpeedButton1 = nullptr;
-    ui::FlatButton *RxSpeedButton2 = nullptr;
+    ui::FlatButton *RxSpeedButton1 = nullptr; // confirm
+    ui::FlatButton *RxSpeedButton2 = nullptr; // "Cancel"
     QLineEdit *fname = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };
 
 } // namespace tl

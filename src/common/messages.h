@@ -22,6 +22,9 @@ inline constexpr std::string_view markNotFound = "Mark not found";
 inline constexpr std::string_view reopenAfterModeChange = "After change interface, your need reopen file";
 inline constexpr std::string_view unselectedName = "Unselected name";
 inline constexpr std::string_view deleteSubfolders = "This folder exists subfolders!\r\n Delete?";
+inline constexpr std::string_view selectSectionFirst = "Select the section for the new file first";
+inline constexpr std::string_view sectionWithoutRecord =
+    "This section has no record in the catalogue files, so it cannot hold files";
 
 inline constexpr std::string_view appTitle = "Tomelet";
 inline constexpr std::string_view helpFile = "tl.hlp";

@@ -1,1 +1,278 @@
-// placeholder until this unit is written
+#include "catalogue/openf.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include "catalogue/fdb.h"
+#include "common/messages.h"
+#include "widgets/flatbutton.h"
+#include "widgets/messages.h"
+#include "widgets/splitter.h"
+#include "widgets/textedge.h"
+
+namespace tl {
+
+namespace {
+
+constexpr int nodeRole = Qt::UserRole;
+constexpr int keyRole = Qt::UserRole + 1;
+constexpr int pathRole = Qt::UserRole + 2;
+
+const QString keyPrefix = QStringLiteral("Key : ");
+const QString pathPrefix = QStringLiteral("Path : ");
+const QString pathInitial = QStringLiteral("Path :");
+
+// Underlines the item under the pointer (hot tracking).
+class HotTrackDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_MouseOver)
+            option->font.setUnderline(true);
+    }
+};
+
+void hotTrack(QTreeWidget *view)
+{
+    view->setMouseTracking(true);
+    view->viewport()->setAttribute(Qt::WA_Hover);
+    view->setItemDelegate(new HotTrackDelegate(view));
+}
+
+QByteArray bytesOf(const std::string &text)
+{
+    return {text.data(), static_cast<qsizetype>(text.size())};
+}
+
+std::string itemBytes(const QTreeWidgetItem *item, int role)
+{
+    const QByteArray bytes = item->data(0, role).toByteArray();
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+TSectionNode *nodeOf(const QTreeWidgetItem *item)
+{
+    return static_cast<TSectionNode *>(item->data(0, nodeRole).value<void *>());
+}
+
+void addNodes(QTreeWidgetItem *parentItem, QTreeWidget *view,
+              const std::vector<std::unique_ptr<TSectionNode>> &nodes)
+{
+    for (const auto &node : nodes) {
+        auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(view);
+        item->setText(0, ui::catalogueText(node->label));
+        item->setData(0, nodeRole, QVariant::fromValue(static_cast<void *>(node.get())));
+        addNodes(item, view, node->children());
+    }
+}
+
+} // namespace
+
+TOpenForm::TOpenForm(QWidget *parent)
+    : ui::ModalDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("OpenForm"));
+    setWindowTitle(QStringLiteral("Open"));
+    setSizeGripEnabled(true);
+    createComponents();
+    connectHandlers();
+    move(194, 107);
+    resize(401, 267); // 409 x 294 with the small caption and borders
+}
+
+TOpenForm::~TOpenForm()
+{
+    // The items point at nodes of tree_, which goes first.
+    folder->clear();
+}
+
+void TOpenForm::createComponents()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *panel2Layout = new QHBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+
+    Panel3 = new QFrame;
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setLineWidth(1);
+    auto *panel3Layout = new QVBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(1, 1, 1, 1);
+    panel3Layout->setSpacing(0);
+
+    folder = new QTreeWidget(Panel3);
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setColumnCount(1);
+    folder->setHeaderLabels({QStringLiteral("Sections")});
+    folder->setFrameShape(QFrame::NoFrame);
+    folder->setRootIsDecorated(true);
+    folder->setIndentation(19);
+    folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folder->setSelectionMode(QAbstractItemView::SingleSelection);
+    hotTrack(folder);
+    HeaderControl1 = folder->header();
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setStretchLastSection(true);
+    HeaderControl1->setFixedHeight(17);
+    panel3Layout->addWidget(folder);
+
+    file_list = new QTreeWidget;
+    file_list->setObjectName(QStringLiteral("file_list"));
+    file_list->setColumnCount(1);
+    file_list->setHeaderLabels({QStringLiteral("Name")});
+    file_list->header()->setStretchLastSection(true);
+    file_list->header()->setSectionsMovable(false);
+    file_list->setRootIsDecorated(false);
+    file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    file_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    hotTrack(file_list);
+
+    vgSplitter1 = ui::makeSplitter(Panel3, file_list, 185, Panel2);
+    panel2Layout->addWidget(vgSplitter1);
+    layout->addWidget(Panel2, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    RxSpeedButton1 = new ui::FlatButton(QStringLiteral("Open"), ui::ModalResult::OK, Panel1);
+    RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
+    RxSpeedButton1->setGeometry(8, 8, 81, 25);
+    RxSpeedButton2 = new ui::FlatButton(QStringLiteral("Close"), ui::ModalResult::Cancel, Panel1);
+    RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
+    RxSpeedButton2->setGeometry(96, 8, 81, 25);
+    layout->addWidget(Panel1);
+
+    SB1 = new QStatusBar(this);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    SB1->setFixedHeight(19);
+    SB1->setSizeGripEnabled(false);
+    keyPanel = new QLabel(keyPrefix);
+    keyPanel->setObjectName(QStringLiteral("SB1_0"));
+    keyPanel->setFixedWidth(100);
+    pathPanel = new QLabel(pathInitial);
+    pathPanel->setObjectName(QStringLiteral("SB1_1"));
+    SB1->addWidget(keyPanel);
+    SB1->addWidget(pathPanel, 1);
+    layout->addWidget(SB1);
+}
+
+void TOpenForm::connectHandlers()
+{
+    connect(folder, &QTreeWidget::itemSelectionChanged, this, &TOpenForm::folderChange);
+    connect(file_list, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { file_listChange(current); });
+    connect(file_list, &QTreeWidget::itemSelectionChanged, this,
+            [this] { file_listChange(selectedEntry()); });
+    connect(file_list, &QTreeWidget::itemEntered, this,
+            [this] { file_list->viewport()->setCursor(Qt::PointingHandCursor); });
+    connect(file_list, &QTreeWidget::viewportEntered, this,
+            [this] { file_list->viewport()->unsetCursor(); });
+    connect(RxSpeedButton1, &ui::FlatButton::activated, this, &TOpenForm::RxSpeedButton1Click);
+    connect(RxSpeedButton2, &ui::FlatButton::activated, this, &TOpenForm::RxSpeedButton2Click);
+}
+
+void TOpenForm::loadCatalogue(const std::function<void(TCatalogueTree &)> &load)
+{
+    // The items point at nodes that the load frees: they go first.
+    folder->clear();
+    try {
+        load(tree_);
+    } catch (...) {
+        buildFolder();
+        throw;
+    }
+    buildFolder();
+}
+
+void TOpenForm::buildFolder()
+{
+    folder->clear();
+    addNodes(nullptr, folder, tree_.topLevel());
+}
+
+QTreeWidgetItem *TOpenForm::selectedEntry() const
+{
+    const QList<QTreeWidgetItem *> selected = file_list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+std::string TOpenForm::chosenKey() const
+{
+    const QTreeWidgetItem *entry = selectedEntry();
+    return entry ? itemBytes(entry, keyRole) : std::string();
+}
+
+std::string TOpenForm::chosenPath() const
+{
+    const QTreeWidgetItem *entry = selectedEntry();
+    return entry ? itemBytes(entry, pathRole) : std::string();
+}
+
+void TOpenForm::folderChange()
+{
+    ui::guarded([&] {
+        const QList<QTreeWidgetItem *> selected = folder->selectedItems();
+        if (selected.isEmpty())
+            return;
+        file_list->setUpdatesEnabled(false);
+        file_list->clear();
+        file_list->setUpdatesEnabled(true);
+        // A section read from a tree file without its record shows no entries.
+        const TFDB *record = nodeOf(selected.first())->record();
+        if (!record)
+            return;
+        for (int i = 0; i < EntryCount(*record); ++i) {
+            // Lists of unequal length (files that do not match) stop the filling with
+            // "List index out of bounds" before anything outside them is read.
+            const CatalogueEntry entry = EntryAt(*record, i);
+            auto *item = new QTreeWidgetItem(file_list);
+            item->setText(0, ui::catalogueText(entry.name));
+            item->setData(0, keyRole, bytesOf(entry.key));
+            item->setData(0, pathRole, bytesOf(entry.path));
+        }
+    });
+}
+
+void TOpenForm::file_listChange(QTreeWidgetItem *item)
+{
+    ui::guarded([&] {
+        if (!item || !selectedEntry())
+            return;
+        keyPanel->setText(keyPrefix + ui::catalogueText(itemBytes(item, keyRole)));
+        pathPanel->setText(pathPrefix + ui::catalogueText(itemBytes(item, pathRole)));
+    });
+}
+
+void TOpenForm::RxSpeedButton1Click()
+{
+    ui::guarded([&] {
+        if (selectedEntry())
+            return; // the button's OK ends the window
+        ui::showError(msg::unselectedName);
+        setModalResult(ui::ModalResult::None);
+    });
+}
+
+void TOpenForm::RxSpeedButton2Click()
+{
+    ui::guarded([&] { close(); });
+}
+
+} // namespace tl

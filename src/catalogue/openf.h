@@ -6,9 +6,23 @@
 #include "catalogue/catalogue_tree.h"
 #include "widgets/modaldialog.h"
 
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QSplitter;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
 namespace tl {
 
-// The open window: choose one catalogue entry to read.
+namespace ui {
+class FlatButton;
+}
+
+// The open window: choose one catalogue entry to read. It only hides between showings, so
+// its sections, entries, selection and status texts stay as the user left them.
 class TOpenForm final : public ui::ModalDialog {
     Q_OBJECT
 public:
@@ -23,7 +37,31 @@ public:
     std::string chosenKey() const;
     std::string chosenPath() const;
 
+    QStatusBar *SB1 = nullptr;
+    QLabel *keyPanel = nullptr;  // panel 0
+    QLabel *pathPanel = nullptr; // panel 1
+    QWidget *Panel1 = nullptr;
+    ui::FlatButton *RxSpeedButton1 = nullptr; // "Open"
+    ui::FlatButton *RxSpeedButton2 = nullptr; // "Close"
+    QWidget *Panel2 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QHeaderView *HeaderControl1 = nullptr;
+    QTreeWidget *folder = nullptr;
+    QSplitter *vgSplitter1 = nullptr;
+    QTreeWidget *file_list = nullptr;
+
 private:
+    void createComponents();
+    void connectHandlers();
+    void buildFolder();
+
+    void folderChange();
+    void file_listChange(QTreeWidgetItem *item);
+    void RxSpeedButton1Click();
+    void RxSpeedButton2Click();
+
+    QTreeWidgetItem *selectedEntry() const;
+
     TCatalogueTree tree_;
 };
 

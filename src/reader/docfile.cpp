@@ -1,0 +1,65 @@
+#include "reader/docfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "reader/normalise.h"
+
+namespace tl {
+
+DocumentFile::DocumentFile(const std::string &path) : path_(path)
+{
+    // Non-blocking only for the open itself, so that a FIFO without a writer cannot hang it.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0)
+        fail();
+    struct stat st {};
+    const bool ok = ::fstat(fd_, &st) == 0 && !S_ISDIR(st.st_mode) &&
+                    ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
+                    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0;
+    if (!ok) {
+        ::close(fd_);
+        fail();
+    }
+}
+
+DocumentFile::~DocumentFile()
+{
+    ::close(fd_); // also drops the lock
+}
+
+void DocumentFile::fail() const
+{
+    throw Error(msg::cannotOpenFile(path_));
+}
+
+DocText DocumentFile::readText(std::size_t chunkBytes)
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        fail();
+    // Files that do not know their size (pipes, /proc) still read to the end.
+    DocTextBuilder builder(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+    chunkBytes = chunkBytes ? chunkBytes : 1;
+    const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
+    for (;;) {
+        const ssize_t got = ::read(fd_, chunk.get(), chunkBytes);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail();
+        }
+        if (got == 0 || !builder.append({chunk.get(), static_cast<std::size_t>(got)}))
+            break;
+    }
+    return builder.finish();
+}
+
+} // namespace tl

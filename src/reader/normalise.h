@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "reader/doctext.h"
+
+namespace tl {
+
+// Builds a DocText from a document's bytes given in any number of pieces: drops everything
+// from the first NUL on, turns every CR LF, lone CR and lone LF into CR LF and closes an
+// unfinished last line. Writes straight into the text's own buffer, reserved as address
+// space for the worst case (every byte a break) so that it fills without copying; the part
+// not used is given back by finish().
+class DocTextBuilder {
+public:
+    // Reserves for about `expectedBytes` of input; more input is still taken.
+    explicit DocTextBuilder(std::size_t expectedBytes);
+    ~DocTextBuilder();
+    DocTextBuilder(const DocTextBuilder &) = delete;
+    DocTextBuilder &operator=(const DocTextBuilder &) = delete;
+
+    // Takes the next bytes of the document. False once a NUL has ended the text; later
+    // bytes are ignored.
+    bool append(std::string_view bytes);
+    bool ended() const { return ended_; }
+
+    // The finished text; the builder is empty afterwards.
+    DocText finish();
+
+private:
+    void ensureRoom(std::size_t inputBytes);
+    void copyRun(const char *from, const char *to);
+
+    DocText text_;
+    bool ended_ = false;
+    bool crLfDone_ = false; // the last piece ended with a CR whose LF is already written
+};
+
+// The normalised form of bytes held in memory.
+DocText NormaliseText(std::string_view bytes);
+
+// Index of the first CR, LF or NUL in [from, to), or `to`.
+const char *findBreakOrNul(const char *from, const char *to);
+
+} // namespace tl

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "common/lines.h"
+#include "reader/docfile.h"
+#include "reader/normalise.h"
+#include "tempdir.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string reference(std::string_view bytes)
+{
+    return tl::JoinLines(tl::SplitLines(bytes));
+}
+
+std::string inPieces(std::string_view bytes, std::size_t pieceBytes)
+{
+    tl::DocTextBuilder builder(pieceBytes);
+    for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
+        builder.append(bytes.substr(at, pieceBytes));
+    return std::string(builder.finish().view());
+}
+
+struct NormaliseCase {
+    std::string_view name;
+    std::string file;
+    std::string text;
+};
+
+void PrintTo(const NormaliseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NormaliseTest : public testing::TestWithParam<NormaliseCase> {};
+
+TEST_P(NormaliseTest, GivesTheJoinedLinesWhole)
+{
+    const NormaliseCase &c = GetParam();
+    EXPECT_EQ(tl::NormaliseText(c.file).view(), c.text);
+    EXPECT_EQ(reference(c.file), c.text); // the table agrees with the line rules
+}
+
+TEST_P(NormaliseTest, GivesTheSameTextWhereverThePiecesAreCut)
+{
+    const NormaliseCase &c = GetParam();
+    for (std::size_t cut = 0; cut <= c.file.size(); ++cut) {
+        tl::DocTextBuilder builder(1);
+        builder.append(std::string_view(c.file).substr(0, cut));
+        builder.append(std::string_view(c.file).substr(cut));
+        EXPECT_EQ(builder.finish().view(), c.text) << "cut after " << cut;
+    }
+    EXPECT_EQ(inPieces(c.file, 1), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormaliseTest,
+    testing::Values(
+        NormaliseCase{"every_kind_of_break", "A\rB\nC\r\nD", "A\r\nB\r\nC\r\nD\r\n"},
+        NormaliseCase{"lf_then_cr", "A\n\rB", "A\r\n\r\nB\r\n"},
+        NormaliseCase{"cr_cr_lf", "A\r\r\nB", "A\r\n\r\nB\r\n"},
+        NormaliseCase{"nul_ends_the_text", "A\0B"s, "A\r\n"},
+        NormaliseCase{"one_empty_line", "\r\n", "\r\n"},
+        NormaliseCase{"empty_file", "", ""},
+        NormaliseCase{"nul_first", "\0## x\r\n"s, ""},
+        NormaliseCase{"nul_after_a_cr", "A\r\0\nB"s, "A\r\n"},
+        NormaliseCase{"lone_lf", "\n", "\r\n"},
+        NormaliseCase{"lone_cr", "\r", "\r\n"},
+        NormaliseCase{"cr_at_the_end", "A\r", "A\r\n"},
+        NormaliseCase{"blank_lines_of_each_kind", "\n\n\r\r\r\n\r\n", "\r\n\r\n\r\n\r\n\r\n\r\n"},
+        NormaliseCase{"long_lines", "0123456789abcdefghij\rklmnopqrstuvwxyz0123\n" + std::string(40, '#'),
+                      "0123456789abcdefghij\r\nklmnopqrstuvwxyz0123\r\n" + std::string(40, '#') + "\r\n"},
+        NormaliseCase{"high_bytes_and_tabs_kept", "\xe9t\xc3\xa9\t \x7f\n", "\xe9t\xc3\xa9\t \x7f\r\n"},
+        NormaliseCase{"already_normal", "a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Normalise, AgreesWithTheLineRulesOnArbitraryBytes)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = "ab #\r\n\r\n"s + '\0';
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 120, ' ');
+        for (char &c : bytes)
+            c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : alphabet.size() - 1)];
+        const std::string expected = reference(bytes);
+        ASSERT_EQ(tl::NormaliseText(bytes).view(), expected) << testing::PrintToString(bytes);
+        ASSERT_EQ(inPieces(bytes, 1 + random() % 7), expected) << testing::PrintToString(bytes);
+    }
+}
+
+TEST(Normalise, GrowsPastWhatWasExpected)
+{
+    // Lone LFs only: the text ends up twice the input, far beyond the one byte announced.
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(inPieces(bytes, 4096), reference(bytes));
+}
+
+TEST(Normalise, StopsTakingBytesAfterTheNul)
+{
+    tl::DocTextBuilder builder(10);
+    EXPECT_TRUE(builder.append("ab\r"));
+    EXPECT_FALSE(builder.append("\ncd\0ef"s));
+    EXPECT_FALSE(builder.append("gh\n"));
+    EXPECT_EQ(builder.finish().view(), "ab\r\ncd\r\n");
+}
+
+// Reading a file in chunks: a break split across two chunks is still one break.
+TEST(DocumentFileRead, JoinsBreaksAcrossChunks)
+{
+    tl::test::TempDir dir;
+    const std::string bytes = "ab\r\ncd\ref\r\r\ngh\n\nij\r"s + "k\0tail"s;
+    const std::string path = dir.write("doc.txt", bytes);
+    for (std::size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk) {
+        tl::DocumentFile file(path);
+        EXPECT_EQ(file.readText(chunk).view(), "ab\r\ncd\r\nef\r\n\r\ngh\r\n\r\nij\r\nk\r\n")
+            << "chunk " << chunk;
+    }
+}
+
+TEST(DocumentFileRead, ReadsAFileLargerThanOneChunk)
+{
+    // The CR ends the first default chunk and its LF opens the second.
+    const std::size_t chunk = tl::DocumentFile::defaultChunkBytes;
+    std::string bytes(chunk - 1, 'x');
+    bytes += "\r\nnext\nlast";
+    tl::test::TempDir dir;
+    tl::DocumentFile file(dir.write("big.txt", bytes));
+    const tl::DocText text = file.readText();
+    ASSERT_EQ(text.size(), chunk + 1 + 6 + 6);
+    EXPECT_EQ(text.view().substr(chunk - 2), "x\r\nnext\r\nlast\r\n");
+    EXPECT_EQ(text.view(), reference(bytes));
+}
+
+} // namespace

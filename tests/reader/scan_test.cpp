@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "reader/docfile.h"
+#include "reader/marks.h"
+#include "reader/scan.h"
+#include "tempdir.h"
+
+using namespace std::string_literals;
+using tl::Position;
+
+namespace {
+
+struct CountingSink : tl::ProgressSink {
+    int begins = 0;
+    int advances = 0;
+    bool advancedBeforeBegin = false;
+    void begin() override { ++begins; }
+    void advance() override
+    {
+        advancedBeforeBegin = advancedBeforeBegin || begins == 0;
+        ++advances;
+    }
+};
+
+using MarkList = std::vector<std::pair<Position, std::string>>;
+
+MarkList marksOf(const tl::ScanResult &result)
+{
+    MarkList marks;
+    EXPECT_EQ(result.titles.size(), result.markPos.size());
+    for (std::size_t k = 0; k < result.markPos.size(); ++k)
+        marks.emplace_back(result.markPos[k],
+                           std::string(tl::titleText(result.text.view(), result.titles[k])));
+    return marks;
+}
+
+struct ScanCase {
+    std::string_view name;
+    std::string file;
+    std::string key;
+    MarkList marks;
+    int advances; // visits while L < 100
+};
+
+void PrintTo(const ScanCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ScanTest : public testing::TestWithParam<ScanCase> {
+protected:
+    tl::test::TempDir dir;
+};
+
+TEST_P(ScanTest, FindsTheMarksWithTheirTitlesAndVisits)
+{
+    const ScanCase &c = GetParam();
+    CountingSink sink;
+    const tl::ScanResult result = tl::ScanContents(c.key, dir.write("doc.txt", c.file), sink);
+    EXPECT_EQ(marksOf(result), c.marks);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_FALSE(sink.advancedBeforeBegin);
+    EXPECT_EQ(sink.advances, c.advances);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanTest,
+    testing::Values(
+        // Visits 1-8, 15-23, 29-35.
+        ScanCase{"worked_example", "Intro\n## One\nAlpha\n##Two\nBeta", "##", {{8, "One"}, {23, "Two"}}, 24},
+        ScanCase{"mark_mid_line", "a ## b ## c\r\nrest\r\n", "##", {{3, "b ## c"}}, 10},
+        ScanCase{"key_twice_on_a_line_is_one_mark", "## a ## b\n", "##", {{1, "a ## b"}}, 2},
+        ScanCase{"case_sensitive", "AB x\nab y\n", "ab", {{7, "y"}}, 8},
+        ScanCase{"key_alone_or_with_spaces_gives_empty_titles", "##\n##   \n", "##", {{1, ""}, {5, ""}}, 4},
+        ScanCase{"tab_and_trailing_spaces_stay", "##\tT  \n", "##", {{1, "\tT  "}}, 2},
+        ScanCase{"lf_breaks_shift_positions", "x\ny\n## h\n", "##", {{7, "h"}}, 8},
+        ScanCase{"longer_key", "%%% A\nxyz\n%%% B\n", "%%%", {{1, "A"}, {13, "B"}}, 9},
+        ScanCase{"last_line_without_break", "a\r## end", "##", {{4, "end"}}, 5},
+        ScanCase{"empty_key_finds_nothing", "## a\n", "", {}, 6},
+        ScanCase{"empty_file", "", "##", {}, 0},
+        ScanCase{"nul_ends_the_text_before_the_mark", "A\0## x"s, "##", {}, 3},
+        ScanCase{"key_with_cr_lf_finds_nothing", "a\r\nb\r\n", "a\r\n", {}, 6},
+        ScanCase{"key_with_lf_finds_nothing", "a\nb\n", "\n", {}, 6},
+        ScanCase{"key_never_runs_past_the_end", "x ##", "## ", {}, 6}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The bar advances once per (L div 100 + 1) visits and never reaches 100 in the loop.
+TEST(ScanProgress, AdvancesAsTheTextLengthSays)
+{
+    const std::pair<std::size_t, int> table[] = {{35, 35},   {99, 99},   {100, 50},
+                                                 {250, 83},  {1000, 90}, {12345, 99}};
+    tl::test::TempDir dir;
+    for (const auto &[length, advances] : table) {
+        CountingSink sink;
+        const std::string path = dir.write("doc.txt", std::string(length - 2, 'x') + "\n");
+        const tl::ScanResult result = tl::ScanContents("##", path, sink);
+        EXPECT_EQ(result.text.size(), length);
+        EXPECT_TRUE(result.markPos.empty());
+        EXPECT_EQ(sink.begins, 1);
+        EXPECT_EQ(sink.advances, advances) << "L = " << length;
+    }
+}
+
+TEST(ScanProgress, CountsOnlyTheVisitsAroundMarkedLines)
+{
+    // L = 250: the mark's visit, then positions 6 to 250 after its line; 246 visits in
+    // steps of 3.
+    CountingSink sink;
+    const std::string text = "## h\r\n" + std::string(242, 'x') + "\r\n";
+    tl::FindMarks(text, "##", sink);
+    EXPECT_EQ(sink.advances, 82);
+}
+
+class ScanFailure : public testing::Test {
+protected:
+    void expectCannotOpen(const std::string &path)
+    {
+        CountingSink sink;
+        try {
+            tl::ScanContents("##", path, sink);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const tl::Error &e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+        }
+        EXPECT_EQ(sink.begins, 0);
+        EXPECT_EQ(sink.advances, 0);
+    }
+
+    tl::test::TempDir dir;
+};
+
+TEST_F(ScanFailure, MissingFileOrFolder)
+{
+    expectCannotOpen(dir.file("missing.txt"));
+    expectCannotOpen(dir.path().string());
+    expectCannotOpen("");
+}
+
+TEST_F(ScanFailure, FileWithoutReadAccess)
+{
+    const std::string path = dir.write("secret.txt", "## x\n");
+    chmod(path.c_str(), 0);
+    if (geteuid() != 0) {
+        expectCannotOpen(path);
+        return;
+    }
+    // Root reads every file: try as an ordinary user instead.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        CountingSink sink;
+        try {
+            tl::ScanContents("##", path, sink);
+            _exit(3);
+        } catch (const tl::Error &e) {
+            _exit(e.what() == "Cannot open file " + path && sink.begins == 0 ? 0 : 4);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ScanFailure, FileHeldByAnotherOpenFile)
+{
+    const std::string path = dir.write("held.txt", "## x\n");
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    expectCannotOpen(path);
+    close(fd);
+    CountingSink sink;
+    EXPECT_EQ(tl::ScanContents("##", path, sink).markPos.size(), 1u);
+}
+
+TEST_F(ScanFailure, FileHeldByAnotherProcess)
+{
+    const std::string path = dir.write("held.txt", "## x\n");
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        char c = flock(fd, LOCK_SH) == 0 ? 'y' : 'n';
+        (void)!write(locked[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    expectCannotOpen(path);
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {locked[0], locked[1], release[0], release[1]})
+        close(fd);
+}
+
+// A sink that checks, while the scan runs, that nobody else can take the document.
+struct LockProbe : CountingSink {
+    std::string path;
+    bool heldAtBegin = false;
+    void begin() override
+    {
+        CountingSink::begin();
+        const int fd = open(path.c_str(), O_RDONLY);
+        heldAtBegin = fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(fd);
+    }
+};
+
+TEST(ScanContents, HoldsTheFileUntilTheScanEnds)
+{
+    tl::test::TempDir dir;
+    LockProbe probe;
+    probe.path = dir.write("doc.txt", "## a\n## b\n");
+    tl::ScanContents("##", probe.path, probe);
+    EXPECT_TRUE(probe.heldAtBegin);
+    const int fd = open(probe.path.c_str(), O_RDONLY);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0); // released afterwards
+    close(fd);
+}
+
+TEST(ScanContents, MarksAcrossReadChunks)
+{
+    // The line break between the first chunk and the second is one CR LF split in two.
+    tl::test::TempDir dir;
+    std::string bytes(tl::DocumentFile::defaultChunkBytes - 1, 'x');
+    bytes += "\r\n## next\n";
+    CountingSink sink;
+    const tl::ScanResult result = tl::ScanContents("##", dir.write("doc.txt", bytes), sink);
+    const auto at = static_cast<Position>(tl::DocumentFile::defaultChunkBytes) + 2;
+    EXPECT_EQ(marksOf(result), (MarkList{{at, "next"}}));
+}
+
+struct FindCase {
+    std::string_view text;
+    std::size_t from;
+    std::string_view key;
+    std::size_t found;
+};
+
+TEST(FindKey, FindsOnlyWholeKeysThatFit)
+{
+    constexpr std::size_t none = std::string_view::npos;
+    const std::string hashes(100, '#');
+    const std::string tail = hashes + "#!";
+    const FindCase table[] = {
+        {"abc", 0, "cd", none},          {"ab", 0, "abc", none},
+        {"xx##", 0, "##", 2},            {"xx##", 3, "##", none},
+        {"xx##", 9, "##", none},         {"", 0, "#", none},
+        {"a#", 0, "#", 1},               {"abc", 0, "", none},
+        {hashes, 0, "#!", none},         {tail, 0, "#!", 100},
+        {tail, 100, "#!", 100},   {tail, 101, "#!", none},         {"aXb aXb aXc", 0, "aXc", 8},
+        {"0123456789abcdefaXbaXc", 0, "aXc", 19},
+        {"ab AB aB", 0, "AB", 3},
+    };
+    for (const FindCase &c : table)
+        EXPECT_EQ(tl::findKey(c.text, c.from, c.key), c.found)
+            << testing::PrintToString(c.text) << " from " << c.from << " key " << c.key;
+}
+
+TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
+{
+    std::mt19937 random(11);
+    const std::string alphabet = "##!a";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 80, ' ');
+        std::string key(1 + random() % 4, ' ');
+        for (char &c : text)
+            c = alphabet[random() % alphabet.size()];
+        for (char &c : key)
+            c = alphabet[random() % alphabet.size()];
+        const std::size_t from = random() % (text.size() + 2);
+        const std::string_view view = text;
+        ASSERT_EQ(tl::findKey(view, from, key), from > view.size() ? view.npos : view.find(key, from))
+            << text << " from " << from << " key " << key;
+    }
+}
+
+} // namespace

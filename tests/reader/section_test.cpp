@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reader/marks.h"
+#include "reader/section.h"
+
+namespace {
+
+struct NoProgress : tl::ProgressSink {
+    void begin() override {}
+    void advance() override {}
+};
+
+struct SectionCase {
+    std::string_view name;
+    std::string text;
+    std::string key;
+    std::vector<tl::Position> marks;
+    std::vector<std::string> sections;
+};
+
+void PrintTo(const SectionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SectionTest : public testing::TestWithParam<SectionCase> {};
+
+TEST_P(SectionTest, CutsEachEntryFromAfterItsKey)
+{
+    const SectionCase &c = GetParam();
+    NoProgress sink;
+    const tl::Marks marks = tl::FindMarks(c.text, c.key, sink);
+    ASSERT_EQ(marks.markPos, c.marks);
+    std::vector<std::string> sections;
+    for (std::size_t k = 0; k < marks.markPos.size(); ++k)
+        sections.emplace_back(tl::ShowSection(c.text, marks.markPos, c.key.size(), k));
+    EXPECT_EQ(sections, c.sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionTest,
+    testing::Values(
+        SectionCase{"two_byte_key", "Intro\r\n## One\r\nAlpha\r\n##Two\r\nBeta\r\n", "##", {8, 23},
+                    {"One\r\nAlpha", "Two\r\nBeta\r"}},
+        SectionCase{"three_byte_key_cuts_into_the_line_before", "%%% A\r\nxyz\r\n%%% B\r\n", "%%%",
+                    {1, 13}, {"A\r\nxy", "B\r"}},
+        SectionCase{"one_byte_key_keeps_the_cr", "#A\r\nx\r\n#B\r\n", "#", {1, 8}, {"A\r\nx\r", "B\r"}},
+        SectionCase{"bare_keys", "##\r\n##\r\n", "##", {1, 5}, {"", "\r"}},
+        SectionCase{"mark_mid_line", "a ## b ## c\r\nrest\r\n", "##", {3}, {"b ## c\r\nrest\r"}},
+        SectionCase{"heading_right_before_heading", "## A\r\n## B\r\nbody\r\n", "##", {1, 7},
+                    {"A", "B\r\nbody\r"}},
+        SectionCase{"spaces_go_tab_stays", "##   \tx\r\n", "##", {1}, {"\tx\r"}},
+        SectionCase{"only_spaces_give_nothing", "##    \r\n## b\r\n", "##", {1, 9}, {"", "b\r"}},
+        SectionCase{"long_key_reaches_back_over_short_lines", "#### a\r\nb\r\n#### c\r\n", "####",
+                    {1, 12}, {"a\r", "c\r"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ShowSection, AnswersEmptyOutsideTheEntries)
+{
+    const std::string text = "## a\r\n";
+    const std::vector<tl::Position> marks{1};
+    EXPECT_EQ(tl::ShowSection(text, marks, 2, 1), "");
+    EXPECT_EQ(tl::ShowSection(text, {}, 2, 0), "");
+    EXPECT_EQ(tl::ShowSection(text, marks, 0, 0), "# a\r"); // keyless: nothing more removed
+}
+
+} // namespace

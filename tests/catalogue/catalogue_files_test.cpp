@@ -1,0 +1,643 @@
+#include "catalogue/catalogue_files.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "catalogue/catalogue_tree.h"
+#include "catalogue_outline.h"
+#include "common/error.h"
+#include "tempdir.h"
+
+namespace tl {
+namespace {
+
+using test::build;
+using test::find;
+using test::outline;
+using test::TempDir;
+using namespace std::string_literals;
+
+const std::string recordsName = "tlrecs.tdb";
+const std::string treeName = "tltree.trc";
+
+// Part of a records file: a 16-bit little-endian number.
+std::string u16(size_t value)
+{
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string field(const std::string &text)
+{
+    return u16(text.size()) + text;
+}
+
+// The worked example: A (with subsection C holding the entry N, K, P) and B.
+const std::string exampleTree = "A\r\n\tC\r\nB\r\n";
+const std::string exampleRecords = "\x03\x00"s + "\x01\x00" "A" "\x00\x00\x00\x00\x00\x00"s +
+                                   "\x01\x00" "C" "\x03\x00" "N\r\n" "\x03\x00" "K\r\n"s +
+                                   "\x03\x00" "P\r\n" "\x01\x00" "B" "\x00\x00\x00\x00\x00\x00"s;
+
+void buildExample(TCatalogueTree &tree)
+{
+    build(tree, "A|.C|B");
+    AddEntry(*find(tree, "C")->record(), {"N", "K", "P"});
+}
+
+// Each node's record name in pre-order, "-" for a node without a record.
+std::string names(TCatalogueTree &tree)
+{
+    std::string text;
+    for (int i = 0; i < tree.NodeCount(); ++i) {
+        const TFDB *record = tree.NodeAt(i)->record();
+        text += (i ? "|" : "") + (record ? record->name : "-"s);
+    }
+    return text;
+}
+
+std::string errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Error &e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::set<std::string> filesIn(const TempDir &dir)
+{
+    std::set<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        files.insert(entry.path().filename().string());
+    return files;
+}
+
+// Another program holding a catalogue file open without sharing.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { ::close(fd_); }
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+
+private:
+    int fd_;
+};
+
+TEST(CatalogueFiles, WorkedExampleIsSavedByteForByte)
+{
+    TempDir dir;
+    TCatalogueTree tree;
+    buildExample(tree);
+    SaveDB(tree, dir.dir());
+    EXPECT_EQ(dir.read(treeName), exampleTree);
+    EXPECT_EQ(dir.read(recordsName), exampleRecords);
+    EXPECT_EQ(dir.read(treeName).size(), 10u);
+    EXPECT_EQ(dir.read(recordsName).size(), 38u);
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+}
+
+TEST(CatalogueFiles, WorkedExampleIsLoaded)
+{
+    TempDir dir;
+    dir.write(treeName, exampleTree);
+    dir.write(recordsName, exampleRecords);
+    TCatalogueTree tree;
+    build(tree, "Old|.Stuff");
+    LoadDB(tree, dir.dir());
+    EXPECT_EQ(outline(tree), "A|.C|B");
+    EXPECT_EQ(names(tree), "A|C|B");
+    const TFDB &c = *find(tree, "C")->record();
+    ASSERT_EQ(EntryCount(c), 1);
+    EXPECT_EQ(EntryAt(c, 0), (CatalogueEntry{"N", "K", "P"}));
+    EXPECT_EQ(EntryCount(*find(tree, "A")->record()), 0);
+}
+
+TEST(CatalogueFiles, SavedBytes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TCatalogueTree &)> make;
+        std::string treeFile;
+        std::string recordsFile;
+    };
+    const Case cases[] = {
+        {"empty tree", [](TCatalogueTree &) {}, "", "\x00\x00"s},
+        {"empty label and name, one empty entry",
+         [](TCatalogueTree &t) { AddEntry(*t.AddSubsection(t.AddSection(nullptr, "A"), "")->record(), {}); },
+         "A\r\n\t\r\n",
+         u16(2) + field("A") + field("") + field("") + field("") + field("") + field("\r\n") +
+             field("\r\n") + field("\r\n")},
+        {"blanks and TABs inside a label are written unchanged",
+         [](TCatalogueTree &t) { t.AddSubsection(t.AddSection(nullptr, " a\tb "), "\t c"); },
+         " a\tb \r\n\t\t c\r\n",
+         u16(2) + field(" a\tb ") + field("") + field("") + field("") + field("\t c") + field("") +
+             field("") + field("")},
+        {"a renamed section keeps its name",
+         [](TCatalogueTree &t) { TCatalogueTree::RenameSection(t.AddSection(nullptr, "Old"), "New"); },
+         "New\r\n", u16(1) + field("Old") + field("") + field("") + field("")},
+        {"a node without a record is saved as an empty section",
+         [](TCatalogueTree &t) { t.AppendNode(nullptr, "Bare"); },
+         "Bare\r\n", u16(1) + field("") + field("") + field("") + field("")},
+        {"lists of different lengths are saved as they are",
+         [](TCatalogueTree &t) {
+             TFDB &r = *t.AddSection(nullptr, "S")->record();
+             r.fnames = {"a", "b"};
+             r.fpaths = {"p"};
+         },
+         "S\r\n", u16(1) + field("S") + field("a\r\nb\r\n") + field("") + field("p\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TCatalogueTree tree;
+        c.make(tree);
+        SaveDB(tree, dir.dir());
+        EXPECT_EQ(dir.read(treeName), c.treeFile);
+        EXPECT_EQ(dir.read(recordsName), c.recordsFile);
+    }
+}
+
+TEST(CatalogueFiles, TreeFileLevels)
+{
+    struct Case {
+        std::string treeFile;
+        const char *outline;
+        const char *error; // "" when the load succeeds
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"A\r\n\tC\r\nB\r\n", "A|.C|B", ""},
+        {"A\n\tC\nB\n", "A|.C|B", ""},
+        {"A\r\tC\rB\r", "A|.C|B", ""},
+        {"A\n\tC\rB", "A|.C|B", ""},
+        {"A\n\rB\n", "A||B", ""}, // LF then CR: an empty line, a top-level node
+        {"A\n\t\nB", "A|.|B", ""},
+        {"A\n\tC\n\0\tD\nB"s, "A|.C", ""},
+        {"\t\t A\n\tB", "A|.B", ""}, // the first line is top-level whatever begins it
+        {"A\n\tB\n\t\tC\nD", "A|.B|..C|D", ""},
+        {"A\n\tB\n\t\tC\n\tD", "A|.B|..C|.D", ""},
+        {"A\n\tB\n\t\tC\n \tD", "A|.B|..C|..D", ""},
+        {"A\n\tB\n\t\tC\n\t\t\tD\n E", "A|.B|..C|...D|.E", ""},
+        {"A \t x  \n", "A \t x  ", ""},
+        // a label with leading blanks after a top-level section comes back one level down
+        {"A\n B\n\tC", "A|.B|.C", ""},
+        {"A\n\tA1\n B\n\t\tC", "A|.A1|.B|..C", ""},
+        {"A\n  B\nC", "A", "Invalid level (2) for item \"B\""},
+        {"A\n\tB\n\t\t\t \tC  \nD", "A|.B", "Invalid level (5) for item \"C  \""},
+        {"\t\tA\n\t\t\tB", "A", "Invalid level (3) for item \"B\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.treeFile);
+        TempDir dir;
+        dir.write(treeName, c.treeFile);
+        // One record: it is read only when the tree file was read without error.
+        dir.write(recordsName, u16(1) + field("R") + field("") + field("") + field(""));
+        TCatalogueTree tree;
+        const std::string error = errorOf([&] { LoadDB(tree, dir.dir()); });
+        if (!*c.error) {
+            EXPECT_TRUE(error == "no error" || (tree.NodeCount() == 0 && error == "Invalid index"))
+                << error;
+        } else {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(outline(tree), c.outline);
+        for (int i = 0; i < tree.NodeCount(); ++i)
+            EXPECT_EQ(tree.NodeAt(i)->record() != nullptr, i == 0 && !*c.error) << i;
+    }
+}
+
+TEST(CatalogueFiles, RecordsFileContents)
+{
+    struct Case {
+        const char *name;
+        std::string recordsFile;
+        const char *error;
+        const char *names;
+    };
+    const std::string emptyFields = field("") + field("") + field("");
+    const Case cases[] = {
+        {"0 bytes read as the count 0", "", "", "-|-|-"},
+        {"count 0", u16(0), "", "-|-|-"},
+        {"fewer records than lines", u16(2) + field("a") + emptyFields + field("c") + emptyFields,
+         "", "a|c|-"},
+        {"more records than lines",
+         u16(4) + field("a") + emptyFields + field("c") + emptyFields + field("b") + emptyFields +
+             field("x") + emptyFields,
+         "Invalid index", "a|c|b"},
+        {"more records than lines, the extra one cut short",
+         u16(4) + field("a") + emptyFields + field("c") + emptyFields + field("b") + emptyFields +
+             u16(9) + "x",
+         "Unexpected end of file ", "-|-|-"},
+        {"bytes after the last record are ignored", exampleRecords + "junk", "", "A|C|B"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write(treeName, exampleTree);
+        dir.write(recordsName, c.recordsFile);
+        TCatalogueTree tree;
+        std::string expected = c.error;
+        if (expected == "Unexpected end of file ")
+            expected += dir.dir() + recordsName;
+        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }), *c.error ? expected : "no error");
+        EXPECT_EQ(outline(tree), "A|.C|B");
+        EXPECT_EQ(names(tree), c.names);
+    }
+}
+
+TEST(CatalogueFiles, NulInsideARecordField)
+{
+    TempDir dir;
+    dir.write(treeName, "A\r\nB\r\n");
+    dir.write(recordsName, u16(2) + field("X\0Y"s) + field("n1\r\n\0n2\r\n"s) + field("k\r\n") +
+                               field("p\0"s) + field("B") + field("") + field("") + field(""));
+    TCatalogueTree tree;
+    LoadDB(tree, dir.dir());
+    EXPECT_EQ(names(tree), "X|B");
+    const TFDB &a = *tree.NodeAt(0)->record();
+    EXPECT_EQ(a.fnames, (LineList{"n1"}));
+    EXPECT_EQ(a.fkeys, (LineList{"k"}));
+    EXPECT_EQ(a.fpaths, (LineList{"p"}));
+}
+
+TEST(CatalogueFiles, RecordsFileEndingEarlyLeavesNoRecords)
+{
+    for (size_t length = 1; length < exampleRecords.size(); ++length) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        dir.write(treeName, exampleTree);
+        dir.write(recordsName, exampleRecords.substr(0, length));
+        TCatalogueTree tree;
+        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }),
+                  "Unexpected end of file " + dir.dir() + recordsName);
+        EXPECT_EQ(outline(tree), "A|.C|B");
+        EXPECT_EQ(names(tree), "-|-|-");
+    }
+}
+
+TEST(CatalogueFiles, LoadFailures)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const TempDir &)> arrange;
+        std::string file; // the file the message names
+        const char *outline;
+        const char *names;
+    };
+    const auto pair = [](const TempDir &dir) {
+        dir.write(treeName, exampleTree);
+        dir.write(recordsName, exampleRecords);
+    };
+    const Case cases[] = {
+        {"no tree file", [](const TempDir &dir) { dir.write(recordsName, exampleRecords); },
+         treeName, "Old|.Kept", "Old|Kept"},
+        {"tree file held by another program",
+         [&](const TempDir &dir) { pair(dir); }, treeName, "Old|.Kept", "Old|Kept"},
+        {"a directory instead of the tree file",
+         [](const TempDir &dir) {
+             std::filesystem::create_directory(dir.file(treeName));
+             dir.write(recordsName, exampleRecords);
+         },
+         treeName, "Old|.Kept", "Old|Kept"},
+        {"no records file", [](const TempDir &dir) { dir.write(treeName, exampleTree); },
+         recordsName, "A|.C|B", "-|-|-"},
+        {"records file held by another program", [&](const TempDir &dir) { pair(dir); },
+         recordsName, "A|.C|B", "-|-|-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.arrange(dir);
+        std::unique_ptr<HeldLock> lock;
+        if (std::string(c.name).find("held") != std::string::npos)
+            lock = std::make_unique<HeldLock>(dir.file(c.file));
+        TCatalogueTree tree;
+        build(tree, "Old|.Kept");
+        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }), "Cannot open file " + dir.dir() + c.file);
+        EXPECT_EQ(outline(tree), c.outline);
+        EXPECT_EQ(names(tree), c.names);
+    }
+}
+
+TEST(CatalogueFiles, LoadAddsTheSeparatorToTheDataDirectory)
+{
+    TempDir dir;
+    dir.write(treeName, exampleTree);
+    dir.write(recordsName, exampleRecords);
+    TCatalogueTree tree;
+    LoadDB(tree, dir.path().string());
+    EXPECT_EQ(names(tree), "A|C|B");
+    EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.path().string() + "-missing"); }),
+              "Cannot open file " + dir.path().string() + "-missing/" + treeName);
+}
+
+TEST(CatalogueFiles, SaveThenLoadGivesTheTreeBack)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TCatalogueTree &)> make;
+        const char *outline;
+        const char *names;
+    };
+    const Case cases[] = {
+        {"empty tree", [](TCatalogueTree &) {}, "", ""},
+        {"renamed section: new label, old name",
+         [](TCatalogueTree &t) {
+             build(t, "A|.C|B");
+             TCatalogueTree::RenameSection(find(t, "C"), "C2");
+         },
+         "A|.C2|B", "A|C|B"},
+        {"moved section comes back at its new place with its record",
+         [](TCatalogueTree &t) {
+             build(t, "A|.A1|..A1a|B");
+             t.MoveSection(find(t, "A1"), find(t, "B"), TMoveMode::mmLastChild);
+         },
+         "A|B|.A1|..A1a", "A|B|A1|A1a"},
+        {"empty labels and names at every level",
+         [](TCatalogueTree &t) { build(t, "|.|..|"); }, "|.|..|", "|||"},
+        // a leading blank raises the level once read back; records stay with their lines
+        {"top-level label with a leading blank after a section with subsections",
+         [](TCatalogueTree &t) { build(t, "A|.A1| B|C"); }, "A|.A1|.B|C", "A|A1| B|C"},
+        {"top-level label with a leading blank after a section without subsections",
+         [](TCatalogueTree &t) { build(t, "A| B|.B1|C"); }, "A|.B|.B1|C", "A| B|B1|C"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TCatalogueTree saved;
+        c.make(saved);
+        SaveDB(saved, dir.dir());
+        TCatalogueTree loaded;
+        LoadDB(loaded, dir.dir());
+        EXPECT_EQ(outline(loaded), c.outline);
+        EXPECT_EQ(names(loaded), c.names);
+    }
+
+    TempDir dir;
+    TCatalogueTree saved;
+    build(saved, "A|  B");
+    SaveDB(saved, dir.dir());
+    TCatalogueTree loaded;
+    EXPECT_EQ(errorOf([&] { LoadDB(loaded, dir.dir()); }), "Invalid level (2) for item \"B\"");
+}
+
+TEST(CatalogueFiles, EntriesSurviveTheRoundTrip)
+{
+    TempDir dir;
+    TCatalogueTree saved;
+    TFDB &record = *saved.AddSection(nullptr, "S")->record();
+    AddEntry(record, {"", "", ""});
+    AddEntry(record, {"same", "k \t", "/p/a b.txt"});
+    AddEntry(record, {"same", "k \t", "/p/a b.txt"});
+    SaveDB(saved, dir.dir());
+    TCatalogueTree loaded;
+    LoadDB(loaded, dir.dir());
+    const TFDB &back = *loaded.NodeAt(0)->record();
+    EXPECT_EQ(back.fnames, record.fnames);
+    EXPECT_EQ(back.fkeys, record.fkeys);
+    EXPECT_EQ(back.fpaths, record.fpaths);
+}
+
+// The largest catalogue and texts the files can hold are saved and read back whole.
+TEST(CatalogueFiles, AtTheLimits)
+{
+    TempDir dir;
+    TCatalogueTree saved;
+    for (int i = 0; i < 65534; ++i)
+        saved.AppendNode(nullptr, "n");
+    TFDB &record = *saved.AddSection(nullptr, std::string(65535, 'x'))->record();
+    AddEntry(record, {"", std::string(65533, 'k'), ""});
+    SaveDB(saved, dir.dir());
+    TCatalogueTree loaded;
+    LoadDB(loaded, dir.dir());
+    ASSERT_EQ(loaded.NodeCount(), 65535);
+    const TFDB &back = *loaded.NodeAt(65534)->record();
+    EXPECT_EQ(back.name, record.name);
+    EXPECT_EQ(back.fkeys, record.fkeys);
+    EXPECT_EQ(loaded.NodeAt(65533)->record()->name, "");
+}
+
+// The previous pair of files, which a failed save must leave exactly as it was.
+struct OldPair {
+    explicit OldPair(const TempDir &dir)
+    {
+        TCatalogueTree tree;
+        buildExample(tree);
+        SaveDB(tree, dir.dir());
+    }
+    static void expectIntact(const TempDir &dir)
+    {
+        EXPECT_EQ(dir.read(treeName), exampleTree);
+        EXPECT_EQ(dir.read(recordsName), exampleRecords);
+    }
+};
+
+TEST(CatalogueFiles, CatalogueBeyondTheLimitsIsRefusedBeforeAnyFileIsTouched)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TCatalogueTree &)> make;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"65,536 sections",
+         [](TCatalogueTree &t) {
+             for (int i = 0; i < 65536; ++i)
+                 t.AppendNode(nullptr, "n");
+         },
+         "Too many sections (65536): the catalogue files hold at most 65535"},
+        {"a name of 65,536 bytes",
+         [](TCatalogueTree &t) { t.AddSection(nullptr, std::string(65536, 'x'))->label = "L"; },
+         "Text too long (65536 bytes) in section \"L\": the catalogue files hold at most 65535 "
+         "bytes in one field"},
+        {"a list text of 65,536 bytes",
+         [](TCatalogueTree &t) {
+             AddEntry(*t.AddSection(nullptr, "L")->record(), {"", std::string(65534, 'k'), ""});
+         },
+         "Text too long (65536 bytes) in section \"L\": the catalogue files hold at most 65535 "
+         "bytes in one field"},
+        {"32,768 empty entries",
+         [](TCatalogueTree &t) {
+             TFDB &r = *t.AddSection(nullptr, "L")->record();
+             for (int i = 0; i < 32768; ++i)
+                 AddEntry(r, {});
+         },
+         "Text too long (65536 bytes) in section \"L\": the catalogue files hold at most 65535 "
+         "bytes in one field"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OldPair old(dir);
+        TCatalogueTree tree;
+        c.make(tree);
+        EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), c.error);
+        OldPair::expectIntact(dir);
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    }
+}
+
+TEST(CatalogueFiles, FailedSaveLeavesThePreviousPairIntact)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char *name;
+        std::function<void(const TempDir &)> arrange;
+        std::string file; // the file the message names
+        std::set<std::string> left;
+    };
+    const std::set<std::string> pair{recordsName, treeName};
+    const auto plus = [&](const std::string &name) {
+        std::set<std::string> files = pair;
+        files.insert(name);
+        return files;
+    };
+    const Case cases[] = {
+        {"a directory at the records file's temporary name",
+         [](const TempDir &dir) { fs::create_directory(dir.file(recordsName + ".tmp")); },
+         recordsName, plus(recordsName + ".tmp")},
+        {"a directory at the tree file's temporary name",
+         [](const TempDir &dir) { fs::create_directory(dir.file(treeName + ".tmp")); }, treeName,
+         plus(treeName + ".tmp")},
+        {"records file held by another program", [](const TempDir &) {}, recordsName, pair},
+        {"tree file held by another program", [](const TempDir &) {}, treeName, pair},
+        {"temporary records file held by another save",
+         [](const TempDir &dir) { dir.write(recordsName + ".tmp", "theirs"); }, recordsName + ".tmp",
+         plus(recordsName + ".tmp")},
+        // the records file is already replaced when the tree file cannot take its name
+        {"a directory at the tree file's name",
+         [](const TempDir &dir) {
+             fs::rename(dir.file(treeName), dir.file("saved"));
+             fs::create_directory(dir.file(treeName));
+             fs::create_directory(dir.file(treeName) + "/inside");
+         },
+         treeName, plus("saved")},
+        {"a directory at the records file's name",
+         [](const TempDir &dir) {
+             fs::rename(dir.file(recordsName), dir.file("saved"));
+             fs::create_directory(dir.file(recordsName));
+         },
+         recordsName, plus("saved")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OldPair old(dir);
+        c.arrange(dir);
+        std::unique_ptr<HeldLock> lock;
+        if (std::string(c.name).find("held") != std::string::npos)
+            lock = std::make_unique<HeldLock>(dir.file(c.file));
+        TCatalogueTree tree;
+        build(tree, "New|.Sub");
+        std::string target = c.file.substr(0, c.file.find(".tmp"));
+        EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), "Cannot create file " + dir.dir() + target);
+        EXPECT_EQ(filesIn(dir), c.left);
+        // whichever file was moved aside is still the old one
+        for (const std::string &name : {recordsName, treeName}) {
+            if (fs::is_regular_file(dir.file(name))) {
+                EXPECT_EQ(dir.read(name), name == treeName ? exampleTree : exampleRecords);
+            }
+        }
+        if (fs::exists(dir.file("saved"))) {
+            EXPECT_EQ(dir.read("saved"), target == treeName ? exampleTree : exampleRecords);
+        }
+        if (c.file.ends_with(".tmp") && fs::is_regular_file(dir.file(c.file))) {
+            EXPECT_EQ(dir.read(c.file), "theirs");
+        }
+    }
+}
+
+TEST(CatalogueFiles, FirstSaveThatFailsLeavesNoFiles)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file(treeName));
+    TCatalogueTree tree;
+    build(tree, "New");
+    EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), "Cannot create file " + dir.dir() + treeName);
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{treeName}));
+
+    const std::string missing = dir.dir() + "missing/";
+    EXPECT_EQ(errorOf([&] { SaveDB(tree, missing); }), "Cannot create file " + missing + recordsName);
+}
+
+// A write that fails half-way, as on a full disk: here the process may not write files
+// beyond a size limit, which makes write() fail the same way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(CatalogueFiles, FailedWriteLeavesThePreviousPairIntact)
+{
+    struct Case {
+        const char *name;
+        std::string label;
+        std::string sectionName;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"records file too large", "S", std::string(5000, 'n'), recordsName},
+        {"tree file too large", std::string(5000, 't'), "S", treeName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OldPair old(dir);
+        TCatalogueTree tree;
+        TCatalogueTree::RenameSection(tree.AddSection(nullptr, c.sectionName), c.label);
+        std::string error;
+        {
+            FileSizeLimit limit(1000);
+            error = errorOf([&] { SaveDB(tree, dir.dir()); });
+        }
+        EXPECT_EQ(error, "Cannot write file " + dir.dir() + c.file);
+        OldPair::expectIntact(dir);
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    }
+}
+
+TEST(CatalogueFiles, SaveReplacesThePreviousPair)
+{
+    TempDir dir;
+    OldPair old(dir);
+    TCatalogueTree tree;
+    build(tree, "New");
+    SaveDB(tree, dir.dir());
+    EXPECT_EQ(dir.read(treeName), "New\r\n");
+    EXPECT_EQ(dir.read(recordsName), u16(1) + field("New") + field("") + field("") + field(""));
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+}
+
+} // namespace
+} // namespace tl

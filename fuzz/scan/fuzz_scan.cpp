@@ -1,0 +1,164 @@
+// Document bytes and a key from one input: the first byte gives the key's length (low three
+// bits) and the size of the pieces the bytes arrive in (the rest), then the key, then the
+// document. Checks the normalised form, the marks and titles, the progress events and the
+// sections against plain step-by-step references.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "common/lines.h"
+#include "reader/marks.h"
+#include "reader/normalise.h"
+#include "reader/scan.h"
+#include "reader/section.h"
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_scan: %s\n", what);
+        std::abort();
+    }
+}
+
+struct CountingSink : tl::ProgressSink {
+    int begins = 0;
+    std::uint64_t advances = 0;
+    void begin() override { ++begins; }
+    void advance() override
+    {
+        check(begins == 1, "advance before begin");
+        ++advances;
+    }
+};
+
+struct Reference {
+    std::vector<tl::Position> marks;
+    std::vector<std::string> titles;
+    std::uint64_t advances = 0;
+};
+
+// The scan loop one visit at a time, 1-based as the positions are.
+Reference referenceScan(const std::string &text, const std::string &key)
+{
+    Reference ref;
+    const std::uint64_t length = text.size();
+    const std::uint64_t interval = length / 100;
+    const bool searchable = key.find_first_of("\r\n") == std::string::npos;
+    std::uint64_t counter = 0;
+    std::uint64_t i = 0;
+    const auto at = [&](std::uint64_t position) { return text[position - 1]; };
+    while (i < length) {
+        ++i;
+        bool mark = searchable && !key.empty() && i + key.size() - 1 <= length;
+        for (std::size_t c = 0; mark && c < key.size(); ++c)
+            mark = key[c] == at(i + c);
+        if (mark) {
+            ref.marks.push_back(static_cast<tl::Position>(i));
+            std::uint64_t cr = i;
+            while (cr <= length && at(cr) != '\r')
+                ++cr;
+            std::string title = text.substr(i - 1, cr - i).substr(key.size());
+            while (!title.empty() && title[0] == ' ')
+                title.erase(0, 1);
+            ref.titles.push_back(title);
+            i = cr > length ? length : cr;
+        }
+        if (++counter > interval) {
+            counter = 0;
+            ++ref.advances;
+        }
+    }
+    return ref;
+}
+
+std::string referenceSection(const std::string &text, const std::vector<tl::Position> &marks,
+                             std::size_t keyLength, std::size_t k)
+{
+    const std::int64_t start = marks[k] + 1;
+    const std::int64_t stop = k + 1 == marks.size() ? static_cast<std::int64_t>(text.size())
+                                                   : marks[k + 1] - static_cast<std::int64_t>(keyLength);
+    std::string s = stop > start ? text.substr(start - 1, stop - start) : "";
+    s.erase(0, keyLength - 1);
+    while (!s.empty() && s[0] == ' ')
+        s.erase(0, 1);
+    return s;
+}
+
+void checkNormalForm(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        check(text[i] != '\0', "NUL in the text");
+        if (text[i] == '\r')
+            check(i + 1 < text.size() && text[i + 1] == '\n', "CR without LF");
+        if (text[i] == '\n')
+            check(i > 0 && text[i - 1] == '\r', "LF without CR");
+    }
+    check(text.empty() || text.substr(text.size() - 2) == "\r\n", "text does not end with CR LF");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t keyLength = std::min<std::size_t>(data[0] & 7u, size - 1);
+    const std::size_t pieceBytes = 1 + (data[0] >> 3);
+    const std::string key(reinterpret_cast<const char *>(data) + 1, keyLength);
+    const std::string_view bytes(reinterpret_cast<const char *>(data) + 1 + keyLength,
+                                 size - 1 - keyLength);
+
+    // Normalising, whole and in pieces.
+    const std::string expected = tl::JoinLines(tl::SplitLines(bytes));
+    check(tl::NormaliseText(bytes).view() == expected, "normalised text differs from the line rules");
+    tl::DocTextBuilder builder(pieceBytes);
+    for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
+        builder.append(bytes.substr(at, pieceBytes));
+    check(builder.finish().view() == expected, "text read in pieces differs");
+    checkNormalForm(expected);
+
+    // The whole scan from a file.
+    const int fd = memfd_create("fuzz_scan", 0);
+    check(fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
+          "memfd");
+    CountingSink sink;
+    const tl::ScanResult result =
+        tl::ScanContents(key, "/proc/self/fd/" + std::to_string(fd), sink);
+    close(fd);
+    check(result.text.view() == expected, "scanned text differs");
+    check(sink.begins == 1, "begin not told once");
+
+    // Marks, titles and progress on a heap copy, so that reading past the text is caught.
+    const std::string text(expected);
+    const Reference ref = referenceScan(text, key);
+    check(result.markPos == ref.marks, "marks differ from the step-by-step loop");
+    check(sink.advances == ref.advances, "advances differ from the step-by-step loop");
+    CountingSink again;
+    again.begin();
+    const tl::Marks marks = tl::FindMarks(text, key, again);
+    check(marks.markPos == ref.marks && again.advances == ref.advances, "marks differ in memory");
+    for (std::size_t k = 0; k < marks.markPos.size(); ++k) {
+        check(k == 0 || marks.markPos[k] > marks.markPos[k - 1], "marks not increasing");
+        check(text.compare(marks.markPos[k] - 1, key.size(), key) == 0, "mark is no match");
+        const tl::Title &title = marks.titles[k];
+        check(title.offset + title.length <= text.size(), "title outside the text");
+        check(tl::titleText(text, title) == ref.titles[k], "title differs");
+        check(tl::titleText(result.text.view(), result.titles[k]) == ref.titles[k],
+              "scanned title differs");
+        const std::string_view section = tl::ShowSection(text, marks.markPos, key.size(), k);
+        check(section.empty() || (section.data() >= text.data() &&
+                                  section.data() + section.size() <= text.data() + text.size()),
+              "section outside the text");
+        check(section == referenceSection(text, marks.markPos, key.size(), k), "section differs");
+    }
+    return 0;
+}

@@ -196,11 +196,12 @@ TEST_P(DialogKeys, EnterAndEscapeInAFieldDoNothing)
     bool openAfterKeys = false;
     ModalResult resultAfterKeys = ModalResult::OK;
     tl::test::whenModalShown([&](QWidget *) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         auto *field = dialog->findChild<QLineEdit *>(QLatin1String(c.field));
         field->setFocus();
         focusedField = QApplication::focusWidget() == field;
         for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QTest::keyClick(field, Qt::Key(key));
         openAfterKeys = dialog->isVisible();
         resultAfterKeys = dialog->modalResult();
         dialog->close();
@@ -225,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogKeys,
 void showOnce(tl::ui::ModalDialog &dialog, FlatButton *cancel, const std::function<void()> &during)
 {
     tl::test::whenModalShown([&](QWidget *) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         during();
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
@@ -272,8 +274,9 @@ TEST(DialogPlace, FirstShowingCentredOverTheMainWindowThenWhereItWasLeft)
     showOnce(form, form.RxSpeedButton2, [&] {
         centreAtFirst = form.frameGeometry().center();
         form.windowHandle()->setFramePosition(QPoint(40, 50)); // the user drags it there
-        QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); });
-        placeWhileShown = form.pos();
+        placeWhileShown = QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); })
+                              ? form.pos()
+                              : QPoint();
     });
     EXPECT_LE((centreAtFirst - main.frameGeometry().center()).manhattanLength(), 2);
     QPoint placeAtSecond;

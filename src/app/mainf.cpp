@@ -1,1 +1,423 @@
-// placeholder until this unit is written
+#include "app/mainf.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QIcon>
+#include <QActionGroup>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTreeView>
+
+#include "app/aboutf.h"
+#include "app/artwork.h"
+#include "app/contentsdrop.h"
+#include "app/contentsmodel.h"
+#include "app/doctextedge.h"
+#include "app/gradprogress.h"
+#include "app/helpf.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/dbef.h"
+#include "catalogue/openf.h"
+#include "common/messages.h"
+#include "common/utf8.h"
+#include "reader/section.h"
+#include "widgets/messages.h"
+#include "widgets/splitter.h"
+#include "widgets/textedge.h"
+
+namespace tl {
+
+namespace {
+
+constexpr int listPage = 0;
+constexpr int dropPage = 1;
+
+// Drives the bar during a scan, which runs without the event loop: the bar gets its place in
+// the layout and paints itself at once.
+class BarProgress final : public ProgressSink {
+public:
+    explicit BarProgress(TGradProgress *bar) : bar_(bar) {}
+
+    void begin() override
+    {
+        bar_->show();
+        if (QLayout *layout = bar_->parentWidget()->layout())
+            layout->activate();
+        bar_->setPosition(0);
+    }
+    void advance() override { bar_->setPosition(bar_->position() + 1); }
+
+private:
+    TGradProgress *bar_;
+};
+
+QPlainTextEdit *makePane(const char *name, bool readOnly)
+{
+    auto *pane = new QPlainTextEdit;
+    pane->setObjectName(QString::fromLatin1(name));
+    pane->setReadOnly(readOnly);
+    pane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    pane->setFrameShape(QFrame::NoFrame);
+    return pane;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(ui::catalogueText(msg::appTitle));
+    setWindowIcon(ui::appIcon());
+    createMenu();
+    createComponents();
+    connectHandlers();
+    move(190, 107);
+    resize(554, 363); // 562 x 390 with the frame
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::FormCreate()
+{
+    std::error_code error;
+    data_dir = std::filesystem::current_path(error).string();
+    if (data_dir.empty() || data_dir.back() != '/')
+        data_dir += '/';
+}
+
+void TMainForm::FormDestroy()
+{
+    listContents_->clear();
+    dropContents_->clear();
+    doc_text.release();
+    mark_pos = {};
+}
+
+void TMainForm::createMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    DBExplorer1 = MainMenu1->addMenu(QStringLiteral("DB Explorer"));
+    DBExplorer1->setObjectName(QStringLiteral("DBExplorer1"));
+    EditDB1 = DBExplorer1->addAction(QStringLiteral("Edit DB"));
+    EditDB1->setObjectName(QStringLiteral("EditDB1"));
+    OpenDBExplorer1 = DBExplorer1->addAction(QStringLiteral("Show DB Explorer"));
+    OpenDBExplorer1->setObjectName(QStringLiteral("OpenDBExplorer1"));
+
+    Interface1 = MainMenu1->addMenu(QStringLiteral("Interface"));
+    Interface1->setObjectName(QStringLiteral("Interface1"));
+    interfaceGroup = new QActionGroup(this);
+    interfaceGroup->setExclusive(true);
+    Listcontents1 = Interface1->addAction(QStringLiteral("List contents"));
+    Listcontents1->setObjectName(QStringLiteral("Listcontents1"));
+    Dropdown1 = Interface1->addAction(QStringLiteral("Drop down contents"));
+    Dropdown1->setObjectName(QStringLiteral("Dropdown1"));
+    for (QAction *item : {Listcontents1, Dropdown1}) {
+        item->setCheckable(true);
+        interfaceGroup->addAction(item);
+    }
+    Listcontents1->setChecked(true);
+
+    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help2 = Help1->addAction(QStringLiteral("Help"));
+    Help2->setObjectName(QStringLiteral("Help2"));
+    About1 = Help1->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+
+    Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+}
+
+void TMainForm::createComponents()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("client"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    setStatusBar(StatusBar1);
+
+    nb = new QStackedWidget(central);
+    nb->setObjectName(QStringLiteral("nb"));
+    layout->addWidget(nb, 1);
+
+    g1 = new TGradProgress(central);
+    g1->setObjectName(QStringLiteral("g1"));
+    g1->hide();
+    layout->addWidget(g1);
+
+    listContents_ = new ContentsModel(this);
+    dropContents_ = new ContentsModel(this);
+
+    // Page "0": the list mode.
+    page0 = new QWidget;
+    page0->setObjectName(QStringLiteral("0"));
+    auto *page0Layout = new QHBoxLayout(page0);
+    page0Layout->setContentsMargins(0, 0, 0, 0);
+
+    Panel1 = new QFrame;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto *panel1Layout = new QVBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(1, 1, 1, 1);
+    panel1Layout->setSpacing(0);
+
+    Panel2 = new QLabel(QStringLiteral("Contents"), Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(16);
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel1Layout->addWidget(Panel2);
+
+    area_list = new QTreeView(Panel1);
+    area_list->setObjectName(QStringLiteral("area_list"));
+    area_list->setFrameShape(QFrame::NoFrame);
+    area_list->setHeaderHidden(true);
+    area_list->setIndentation(19);
+    area_list->setRootIsDecorated(false);
+    area_list->setItemsExpandable(false);
+    area_list->setUniformRowHeights(true);
+    area_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    area_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    area_list->setModel(listContents_);
+    panel1Layout->addWidget(area_list);
+
+    p_text = makePane("p_text", true);
+    vgSplitter1 = ui::makeSplitter(Panel1, p_text, 185, page0);
+    page0Layout->addWidget(vgSplitter1);
+    nb->addWidget(page0);
+
+    // Page "1": the drop-down mode.
+    page1 = new QWidget;
+    page1->setObjectName(QStringLiteral("1"));
+    auto *page1Layout = new QVBoxLayout(page1);
+    page1Layout->setContentsMargins(0, 0, 0, 0);
+    page1Layout->setSpacing(0);
+
+    area_drop = new ContentsDrop(page1);
+    area_drop->setObjectName(QStringLiteral("area_drop"));
+    area_drop->setFixedHeight(21);
+    area_drop->setContentsModel(dropContents_);
+    area_drop->setCurrentIndex(-1);
+    page1Layout->addWidget(area_drop);
+
+    pd_text = makePane("pd_text", false);
+    page1Layout->addWidget(pd_text, 1);
+    nb->addWidget(page1);
+    nb->setCurrentIndex(listPage);
+}
+
+void TMainForm::connectHandlers()
+{
+    connect(EditDB1, &QAction::triggered, this, &TMainForm::EditDB1Click);
+    connect(OpenDBExplorer1, &QAction::triggered, this, &TMainForm::OpenDBExplorer1Click);
+    connect(Listcontents1, &QAction::triggered, this, &TMainForm::Listcontents1Click);
+    connect(Dropdown1, &QAction::triggered, this, &TMainForm::Dropdown1Click);
+    connect(Help2, &QAction::triggered, this, &TMainForm::Help2Click);
+    connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(nb, &QStackedWidget::currentChanged, this, &TMainForm::nbPageChanged);
+    connect(area_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainForm::area_listChange);
+    connect(area_drop, &QComboBox::currentIndexChanged, this, &TMainForm::area_dropChange);
+}
+
+void TMainForm::setWindows(TDBForm *dbForm, TOpenForm *openForm, TAboutForm *aboutForm)
+{
+    dbForm_ = dbForm;
+    openForm_ = openForm;
+    aboutForm_ = aboutForm;
+}
+
+void TMainForm::SaveDB(TCatalogueTree &tree)
+{
+    tl::SaveDB(tree, data_dir);
+}
+
+void TMainForm::LoadDB(TCatalogueTree &tree)
+{
+    tl::LoadDB(tree, data_dir);
+}
+
+bool TMainForm::recordsFileExists() const
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(data_dir + std::string(msg::recordsFileName), error);
+}
+
+void TMainForm::EditDB1Click()
+{
+    ui::guarded([&] {
+        if (recordsFileExists())
+            dbForm_->loadCatalogue([this](TCatalogueTree &tree) { LoadDB(tree); });
+        dbForm_->showModal();
+    });
+}
+
+void TMainForm::OpenDBExplorer1Click()
+{
+    ui::guarded([&] {
+        if (recordsFileExists())
+            openForm_->loadCatalogue([this](TCatalogueTree &tree) { LoadDB(tree); });
+        if (openForm_->showModal() != ui::ModalResult::OK)
+            return;
+        openEntry(openForm_->chosenKey(), openForm_->chosenPath());
+    });
+}
+
+void TMainForm::openEntry(const std::string &key, const std::string &path)
+{
+    const bool listMode = nb->currentIndex() == listPage;
+    ContentsModel *contents = listMode ? listContents_ : dropContents_;
+    QPlainTextEdit *pane = listMode ? p_text : pd_text;
+
+    contents->clear();
+    pane->clear();
+    cur_mark = key;
+    cur_path = path;
+    // Nothing refers to the previous document once its list is empty: giving it back before
+    // reading the next one keeps the peak to one document.
+    mark_pos = {};
+    doc_text.release();
+
+    BarProgress progress(g1);
+    ScanResult result = [&] {
+        try {
+            return ScanContents(cur_mark, cur_path, progress);
+        } catch (...) {
+            g1->hide();
+            throw;
+        }
+    }();
+
+    doc_text = std::move(result.text);
+    mark_pos = std::move(result.markPos);
+    docUtf8_ = isValidUtf8(doc_text.view());
+    contents->setContents(doc_text.view(), std::move(result.titles), docUtf8_);
+
+    if (!mark_pos.empty()) {
+        g1->setPosition(TGradProgress::MaxValue);
+        g1->hide();
+    } else {
+        g1->hide();
+        ui::showInformation(msg::markNotFound);
+    }
+}
+
+void TMainForm::area_listChange()
+{
+    ui::guarded([&] {
+        const QModelIndexList rows = area_list->selectionModel()->selectedRows();
+        if (rows.isEmpty())
+            return;
+        showSectionIn(p_text, rows.first().row());
+    });
+}
+
+void TMainForm::area_dropChange(int index)
+{
+    ui::guarded([&] {
+        if (index < 0)
+            return;
+        showSectionIn(pd_text, index);
+    });
+}
+
+void TMainForm::showSectionIn(QPlainTextEdit *pane, int entry)
+{
+    if (entry < 0 || static_cast<std::size_t>(entry) >= mark_pos.size())
+        return;
+    pane->clear();
+    const std::string_view section =
+        ShowSection(doc_text.view(), mark_pos, cur_mark.size(), static_cast<std::size_t>(entry));
+    pane->setPlainText(documentText(section, docUtf8_));
+}
+
+void TMainForm::Listcontents1Click()
+{
+    ui::guarded([&] { switchPage(listPage); });
+}
+
+void TMainForm::Dropdown1Click()
+{
+    ui::guarded([&] { switchPage(dropPage); });
+}
+
+void TMainForm::switchPage(int page)
+{
+    if (nb->currentIndex() == page) {
+        (page == listPage ? Listcontents1 : Dropdown1)->setChecked(true);
+        return;
+    }
+    QWidget *leaving = nb->currentWidget();
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusWasOnPage = focused && leaving->isAncestorOf(focused);
+    nb->setCurrentIndex(page); // runs nbPageChanged
+    if (focusWasOnPage)
+        (page == listPage ? static_cast<QWidget *>(area_list) : area_drop)->setFocus();
+}
+
+void TMainForm::nbPageChanged(int page)
+{
+    ui::guarded([&] {
+        if (page == listPage) {
+            Listcontents1->setChecked(true);
+            if (area_drop->count() > 0)
+                ui::showInformation(msg::reopenAfterModeChange);
+            dropContents_->clear();
+            pd_text->clear();
+        } else {
+            Dropdown1->setChecked(true);
+            if (listContents_->count() > 0)
+                ui::showInformation(msg::reopenAfterModeChange);
+            listContents_->clear();
+            p_text->clear();
+        }
+        cur_mark.clear();
+        cur_path.clear();
+        mark_pos = {};
+    });
+}
+
+void TMainForm::Help2Click()
+{
+    ui::guarded([&] {
+        if (!helpForm_)
+            helpForm_ = new THelpForm(this);
+        helpForm_->showContents(helpFile_);
+    });
+}
+
+void TMainForm::About1Click()
+{
+    ui::guarded([&] { aboutForm_->showModal(); });
+}
+
+void TMainForm::Exit1Click()
+{
+    ui::guarded([&] { close(); });
+}
+
+} // namespace tl

@@ -1,0 +1,26 @@
+#include "app/application.h"
+
+#include <QIcon>
+
+#include "app/artwork.h"
+#include "common/messages.h"
+#include "widgets/messages.h"
+#include "widgets/textedge.h"
+
+namespace tl {
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(ui::catalogueText(msg::appTitle));
+    setWindowIcon(ui::appIcon());
+    helpFile_ = std::string(msg::helpFile);
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    ui::guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+} // namespace tl

@@ -1,0 +1,11 @@
+#include "app/application.h"
+#include "app/appwindows.h"
+#include "app/mainf.h"
+
+int main(int argc, char **argv)
+{
+    tl::TApplication app(argc, argv);
+    tl::AppWindows windows(app.helpFile());
+    windows.mainForm()->show();
+    return app.exec();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "reader/doctext.h"
+#include "reader/scan.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QTreeView;
+
+namespace tl {
+
+class ContentsDrop;
+class ContentsModel;
+class TAboutForm;
+class TCatalogueTree;
+class TDBForm;
+class TGradProgress;
+class THelpForm;
+class TOpenForm;
+
+// The main window: the contents of the open document in one of two interface modes (a list
+// beside the text, or a drop-down list above it), the menu into the rest of the program, and
+// the reader state of the open document.
+class TMainForm final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The windows the menu opens; created after this one.
+    void setWindows(TDBForm *dbForm, TOpenForm *openForm, TAboutForm *aboutForm);
+    void setHelpFile(std::string helpFile) { helpFile_ = std::move(helpFile); }
+
+    // The start-up working directory with one trailing "/"; never changes.
+    const std::string &dataDir() const { return data_dir; }
+
+    void SaveDB(TCatalogueTree &tree);
+    void LoadDB(TCatalogueTree &tree);
+
+    // The window side of the contents scan: reads the document at `path` into the current
+    // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
+    void openEntry(const std::string &key, const std::string &path);
+
+    const std::string &curMark() const { return cur_mark; }
+    const std::string &curPath() const { return cur_path; }
+    const std::vector<Position> &markPos() const { return mark_pos; }
+
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *DBExplorer1 = nullptr;
+    QAction *EditDB1 = nullptr;
+    QAction *OpenDBExplorer1 = nullptr;
+    QMenu *Interface1 = nullptr;
+    QActionGroup *interfaceGroup = nullptr;
+    QAction *Listcontents1 = nullptr;
+    QAction *Dropdown1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Help2 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *Exit1 = nullptr;
+
+    QStatusBar *StatusBar1 = nullptr;
+    TGradProgress *g1 = nullptr;
+    QStackedWidget *nb = nullptr;
+    QWidget *page0 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Panel2 = nullptr;
+    QTreeView *area_list = nullptr;
+    QSplitter *vgSplitter1 = nullptr;
+    QPlainTextEdit *p_text = nullptr;
+    QWidget *page1 = nullptr;
+    ContentsDrop *area_drop = nullptr;
+    QPlainTextEdit *pd_text = nullptr;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void createMenu();
+    void createComponents();
+    void connectHandlers();
+
+    void EditDB1Click();
+    void OpenDBExplorer1Click();
+    void Listcontents1Click();
+    void Dropdown1Click();
+    void Help2Click();
+    void About1Click();
+    void Exit1Click();
+    void nbPageChanged(int page);
+    void area_listChange();
+    void area_dropChange(int index);
+
+    void switchPage(int page);
+    void showSectionIn(QPlainTextEdit *pane, int entry);
+    bool recordsFileExists() const;
+
+    std::string data_dir;
+    std::string helpFile_;
+
+    // Reader state of the open document.
+    std::string cur_mark;
+    std::string cur_path;
+    DocText doc_text;
+    std::vector<Position> mark_pos;
+    bool docUtf8_ = true;
+
+    ContentsModel *listContents_ = nullptr;
+    ContentsModel *dropContents_ = nullptr;
+
+    TDBForm *dbForm_ = nullptr;
+    TOpenForm *openForm_ = nullptr;
+    TAboutForm *aboutForm_ = nullptr;
+    THelpForm *helpForm_ = nullptr;
+};
+
+} // namespace tl

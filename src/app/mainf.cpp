@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -315,7 +316,12 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
     doc_text = std::move(result.text);
     mark_pos = std::move(result.markPos);
     docUtf8_ = isValidUtf8(doc_text.view());
-    contents->setContents(doc_text.view(), std::move(result.titles), docUtf8_);
+    {
+        // A filled drop-down box picks its first item by itself; the list starts with none.
+        const QSignalBlocker quiet(area_drop);
+        contents->setContents(doc_text.view(), std::move(result.titles), docUtf8_);
+        area_drop->setCurrentIndex(-1);
+    }
 
     if (!mark_pos.empty()) {
         g1->setPosition(TGradProgress::MaxValue);

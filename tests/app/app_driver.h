@@ -1,0 +1,165 @@
+#pragma once
+
+// Drives the program's windows the way a person does: menus, clicks and keys.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/appwindows.h"
+#include "app/mainf.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_tree.h"
+#include "catalogue/fdb.h"
+#include "catalogue/openf.h"
+#include "common/messages.h"
+#include "gui_driver.h"
+#include "tempdir.h"
+#include "widgets/flatbutton.h"
+
+namespace tl::test {
+
+inline QAction *findAction(const QList<QAction *> &actions, const QString &caption)
+{
+    for (QAction *action : actions)
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+// Opens a menu of the window's menu bar with a click and clicks one of its items; without
+// an item, clicks the bar's own command.
+inline void chooseMenu(QMainWindow *window, const QString &menuCaption,
+                       const QString &itemCaption = {})
+{
+    QMenuBar *bar = window->menuBar();
+    QAction *top = findAction(bar->actions(), menuCaption);
+    ASSERT_NE(top, nullptr) << menuCaption.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    if (itemCaption.isEmpty())
+        return;
+    QMenu *menu = top->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    QAction *item = findAction(menu->actions(), itemCaption);
+    ASSERT_NE(item, nullptr) << itemCaption.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+inline void clickIndex(QAbstractItemView *view, const QModelIndex &index,
+                       Qt::KeyboardModifiers modifiers = {})
+{
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+}
+
+inline QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found =
+        view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+inline void clickItem(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    clickIndex(view, view->indexFromItem(item));
+}
+
+// One catalogue entry and the section path that holds it ("Books/Novels").
+struct EntrySpec {
+    std::string section;
+    std::string name;
+    std::string key;
+    std::string path;
+};
+
+// Writes the catalogue files into `dir` with the program's own save.
+inline void writeCatalogue(const std::string &dir, const std::vector<EntrySpec> &entries)
+{
+    TCatalogueTree tree;
+    for (const EntrySpec &entry : entries) {
+        TSectionNode *parent = nullptr;
+        std::string rest = entry.section;
+        while (!rest.empty()) {
+            const auto slash = rest.find('/');
+            const std::string label = rest.substr(0, slash);
+            rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+            TSectionNode *found = nullptr;
+            const auto &siblings = parent ? parent->children() : tree.topLevel();
+            for (const auto &node : siblings)
+                if (node->label == label)
+                    found = node.get();
+            parent = found ? found : tree.AddSubsection(parent, label);
+        }
+        if (!entry.name.empty())
+            AddEntry(*parent->record(), {entry.name, entry.key, entry.path});
+    }
+    SaveDB(tree, dir);
+}
+
+// Picks an entry in the open window and presses one of its buttons.
+inline void pickInOpenWindow(QWidget *modal, const QString &section, const QString &entry,
+                             const QString &button = QStringLiteral("Open"))
+{
+    auto *open = qobject_cast<TOpenForm *>(modal);
+    ASSERT_NE(open, nullptr) << "the open window was not the modal window";
+    if (!section.isEmpty()) {
+        QTreeWidgetItem *item = findItem(open->folder, section);
+        ASSERT_NE(item, nullptr) << section.toStdString();
+        clickItem(open->folder, item);
+    }
+    if (!entry.isEmpty()) {
+        QTreeWidgetItem *item = findItem(open->file_list, entry);
+        ASSERT_NE(item, nullptr) << entry.toStdString();
+        clickItem(open->file_list, item);
+    }
+    auto *pressed = button == QStringLiteral("Open") ? open->RxSpeedButton1 : open->RxSpeedButton2;
+    QTest::mouseClick(pressed, Qt::LeftButton);
+}
+
+// The six windows as the program creates them, started in a fresh data directory.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        windows = std::make_unique<AppWindows>(std::string(msg::helpFile));
+        main = windows->mainForm();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+
+    void TearDown() override
+    {
+        windows.reset();
+        std::filesystem::current_path(previous_);
+    }
+
+    // "Show DB Explorer", then the entry picked in the open window and "Open".
+    void openThroughMenu(const QString &section, const QString &entry)
+    {
+        whenModalShown([&](QWidget *modal) { pickInOpenWindow(modal, section, entry); });
+        chooseMenu(main, QStringLiteral("DB Explorer"), QStringLiteral("Show DB Explorer"));
+        EXPECT_TRUE(allModalActionsRan());
+    }
+
+    TempDir dir;
+    std::unique_ptr<AppWindows> windows;
+    TMainForm *main = nullptr;
+
+private:
+    std::filesystem::path previous_;
+};
+
+} // namespace tl::test

@@ -30,8 +30,8 @@ namespace tl {
 
 namespace {
 
-constexpr int nodeRole = Qt::UserRole;    // sections tree: the node an item stands for
-constexpr int bytesRole = Qt::UserRole;   // entries list: a column's text as its bytes
+constexpr int nodeRole = Qt::UserRole;  // sections tree: the node an item stands for
+constexpr int bytesRole = Qt::UserRole; // entries list: a column's text as its bytes
 
 TSectionNode *nodeOf(const QTreeWidgetItem *item)
 {
@@ -101,7 +101,7 @@ public:
         if (!*row) {
             const QTreeWidgetItem *last = lastShownItem();
             return last && point.y() > visualItemRect(last).bottom() ? Zone::BelowLast
-                                                                      : Zone::Nothing;
+                                                                     : Zone::Nothing;
         }
         const QRect cell = visualItemRect(*row); // starts right of the expand button
         const int buttonLeft = cell.left() - indentation();
@@ -156,8 +156,8 @@ private:
 
     const QTreeWidgetItem *lastShownItem() const
     {
-        const QTreeWidgetItem *item = topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1)
-                                                          : nullptr;
+        const QTreeWidgetItem *item =
+            topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr;
         while (item && item->isExpanded() && item->childCount())
             item = item->child(item->childCount() - 1);
         return item;
@@ -221,11 +221,13 @@ void TDBForm::createMenu()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Editsection1 = command(Edit1, "Editsection1", "Edit section",
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    Editfile1 = command(Edit1, "Editfile1", "Edit file", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    Editfile1 =
+        command(Edit1, "Editfile1", "Edit file", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
 
     Delete1 = MainMenu1->addMenu(QStringLiteral("Delete"));
     Delete1->setObjectName(QStringLiteral("Delete1"));
-    Deletesection1 = command(Delete1, "Deletesection1", "Delete section", QKeySequence(Qt::Key_Delete));
+    Deletesection1 =
+        command(Delete1, "Deletesection1", "Delete section", QKeySequence(Qt::Key_Delete));
     Deletefile1 = command(Delete1, "Deletefile1", "Delete file", QKeySequence(Qt::Key_F8));
 
     CloseDB1 = MainMenu1->addAction(QStringLiteral("Close DB"));
@@ -280,7 +282,8 @@ void TDBForm::createPanes()
     file_list = new QTreeWidget;
     file_list->setObjectName(QStringLiteral("file_list"));
     file_list->setColumnCount(3);
-    file_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Mark"), QStringLiteral("Path")});
+    file_list->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Mark"), QStringLiteral("Path")});
     file_list->setColumnWidth(0, 150);
     file_list->setColumnWidth(1, 80);
     file_list->setColumnWidth(2, 250);
@@ -401,16 +404,20 @@ void TDBForm::rebuildFolder()
     quiet_ = false;
 }
 
+// Selects the item and fills the list for it, also when the view had already moved its
+// selection there by itself.
 void TDBForm::selectItem(QTreeWidgetItem *item)
 {
-    if (item) {
-        folder->setCurrentItem(item); // the selection change runs folderChange
-        return;
-    }
     quiet_ = true;
-    folder->clearSelection();
+    if (item)
+        folder->setCurrentItem(item);
+    else
+        folder->clearSelection();
     quiet_ = false;
-    clearList(); // the list's section is gone and none is selected
+    if (item)
+        folderChange();
+    else
+        clearList(); // the list's section is gone and none is selected
 }
 
 void TDBForm::clearList()
@@ -577,7 +584,9 @@ void TDBForm::Deletesection1Click()
             QTreeWidgetItem *parent = item->parent();
             const int at = parent ? parent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
             const int siblings = parent ? parent->childCount() : folder->topLevelItemCount();
-            auto sibling = [&](int i) { return parent ? parent->child(i) : folder->topLevelItem(i); };
+            auto sibling = [&](int i) {
+                return parent ? parent->child(i) : folder->topLevelItem(i);
+            };
             QTreeWidgetItem *next = at + 1 < siblings ? sibling(at + 1)
                                     : at > 0          ? sibling(at - 1)
                                                       : parent;

@@ -91,7 +91,8 @@ void TFileForm::RxSpeedButton1Click()
             return;
         lastChosen_ = chosen.first();
         const QByteArray path = QFile::encodeName(lastChosen_);
-        ui::setFieldBytes(fpath, std::string_view(path.constData(), static_cast<size_t>(path.size())));
+        ui::setFieldBytes(fpath,
+                          std::string_view(path.constData(), static_cast<size_t>(path.size())));
     });
 }
 

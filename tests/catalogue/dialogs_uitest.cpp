@@ -45,7 +45,7 @@ TEST_P(DialogLayout, ComponentSitsWhereTheLayoutPutsIt)
     TFolderForm folderForm;
     TFileForm fileForm;
     QWidget *form = QByteArray(p.form) == "TFolderForm" ? static_cast<QWidget *>(&folderForm)
-                                                          : static_cast<QWidget *>(&fileForm);
+                                                        : static_cast<QWidget *>(&fileForm);
     auto *widget = form->findChild<QWidget *>(QLatin1String(p.name));
     ASSERT_TRUE(widget);
     if (p.geometry.size().isEmpty())
@@ -138,9 +138,8 @@ TEST_P(DialogEnding, GivesTheResultOfTheWayItEnded)
             dialog->close();
             break;
         case Ending::Dots:
-            tl::test::whenModalShown([](QWidget *openDialog) {
-                static_cast<QDialog *>(openDialog)->reject();
-            });
+            tl::test::whenModalShown(
+                [](QWidget *openDialog) { static_cast<QDialog *>(openDialog)->reject(); });
             QTest::mouseClick(fileForm.RxSpeedButton1, Qt::LeftButton);
             break;
         }
@@ -163,13 +162,14 @@ TEST_P(DialogEnding, GivesTheResultOfTheWayItEnded)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialogEnding,
-    testing::Values(EndingCase{"folder_confirm", false, Ending::Confirm, ModalResult::OK, false},
-                    EndingCase{"folder_cancel", false, Ending::Cancel, ModalResult::Cancel, false},
-                    EndingCase{"folder_close_box", false, Ending::CloseBox, ModalResult::Cancel, false},
-                    EndingCase{"file_confirm", true, Ending::Confirm, ModalResult::OK, false},
-                    EndingCase{"file_cancel", true, Ending::Cancel, ModalResult::Cancel, false},
-                    EndingCase{"file_close_box", true, Ending::CloseBox, ModalResult::Cancel, false},
-                    EndingCase{"file_dots_stays_open", true, Ending::Dots, ModalResult::None, true}),
+    testing::Values(
+        EndingCase{"folder_confirm", false, Ending::Confirm, ModalResult::OK, false},
+        EndingCase{"folder_cancel", false, Ending::Cancel, ModalResult::Cancel, false},
+        EndingCase{"folder_close_box", false, Ending::CloseBox, ModalResult::Cancel, false},
+        EndingCase{"file_confirm", true, Ending::Confirm, ModalResult::OK, false},
+        EndingCase{"file_cancel", true, Ending::Cancel, ModalResult::Cancel, false},
+        EndingCase{"file_close_box", true, Ending::CloseBox, ModalResult::Cancel, false},
+        EndingCase{"file_dots_stays_open", true, Ending::Dots, ModalResult::None, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct KeyCase {
@@ -274,9 +274,8 @@ TEST(DialogPlace, FirstShowingCentredOverTheMainWindowThenWhereItWasLeft)
     showOnce(form, form.RxSpeedButton2, [&] {
         centreAtFirst = form.frameGeometry().center();
         form.windowHandle()->setFramePosition(QPoint(40, 50)); // the user drags it there
-        placeWhileShown = QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); })
-                              ? form.pos()
-                              : QPoint();
+        placeWhileShown =
+            QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); }) ? form.pos() : QPoint();
     });
     EXPECT_LE((centreAtFirst - main.frameGeometry().center()).manhattanLength(), 2);
     QPoint placeAtSecond;

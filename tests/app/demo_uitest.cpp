@@ -1,0 +1,117 @@
+// The demo catalogue in examples/ read from end to end; with TL_SCREENSHOT_DIR set, also
+// saves a picture of each interface mode there (tools/screenshots.sh).
+
+#include <QComboBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+#include "app/contentsdrop.h"
+#include "app_driver.h"
+
+namespace tl::test {
+namespace {
+
+const std::filesystem::path examples =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+
+class DemoTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(examples, dir.path(), std::filesystem::copy_options::recursive);
+        AppFixture::SetUp();
+    }
+
+    int entries(bool listMode) const
+    {
+        return listMode ? main->area_list->model()->rowCount() : main->area_drop->count();
+    }
+};
+
+TEST_F(DemoTest, EveryEntryOpensInBothModes)
+{
+    struct Case {
+        const char *section;
+        const char *entry;
+        int contents; // 0: "Mark not found"
+    };
+    const Case cases[] = {
+        {"Garden", "A small garden handbook", 8},
+        {"Kitchen", "Kitchen notebook", 6},
+        {"Stories", "The lighthouse keeper's year", 6},
+        {"Reference", "A country almanac", 365},
+        {"Travel", "Traveller's phrases", 4},
+        {"Travel", "Traveller's phrases (wrong key)", 0},
+    };
+    for (bool listMode : {true, false}) {
+        if (!listMode) {
+            ScriptedMessages quiet;
+            chooseMenu(main, "Interface", "Drop down contents");
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.entry) + (listMode ? " (list)" : " (drop-down)"));
+            ScriptedMessages messages;
+            openThroughMenu(c.section, c.entry);
+            EXPECT_EQ(entries(listMode), c.contents);
+            EXPECT_EQ(messages.texts(), c.contents ? QStringList() : QStringList{"Mark not found"});
+        }
+    }
+}
+
+TEST_F(DemoTest, SectionsReadAsWritten)
+{
+    struct Case {
+        const char *section;
+        const char *entry;
+        int row;
+        QString starts;
+    };
+    const Case cases[] = {
+        {"Kitchen", "Kitchen notebook", 2, "Omelette\n\nTwo or three eggs"},
+        {"Stories", "The lighthouse keeper's year", 5, "VI. Departure\n\nOn the last morning"},
+        {"Travel", "Traveller's phrases", 3, QString::fromUtf8("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
+                                                               "\xCE\xB9\xCE\xBA\xCE\xAC\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        openThroughMenu(c.section, c.entry);
+        clickIndex(main->area_list, main->area_list->model()->index(c.row, 0));
+        EXPECT_TRUE(main->p_text->toPlainText().startsWith(c.starts))
+            << main->p_text->toPlainText().left(60).toStdString();
+    }
+}
+
+void saveWindow(QWidget *window, const QString &file)
+{
+    const QPixmap shot = window->grab();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+TEST_F(DemoTest, Screenshots)
+{
+    const QString target = qEnvironmentVariable("TL_SCREENSHOT_DIR");
+    if (target.isEmpty())
+        GTEST_SKIP() << "TL_SCREENSHOT_DIR not set";
+    main->setGeometry(40, 40, 760, 520);
+    QCoreApplication::processEvents();
+
+    openThroughMenu("Reference", "A country almanac");
+    clickIndex(main->area_list, main->area_list->model()->index(41, 0));
+    main->area_list->setFocus();
+    QTest::qWait(50);
+    saveWindow(main, target + "/list-mode.png");
+
+    ScriptedMessages quiet;
+    chooseMenu(main, "Interface", "Drop down contents");
+    openThroughMenu("Garden", "A small garden handbook");
+    main->area_drop->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(main->area_drop, Qt::Key_Down);
+    QTest::qWait(50);
+    saveWindow(main, target + "/drop-down-mode.png");
+}
+
+} // namespace
+} // namespace tl::test

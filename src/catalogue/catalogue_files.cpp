@@ -74,20 +74,22 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-std::string readWhole(const std::string &path)
+Fd openForReading(const std::string &path)
 {
     // Non-blocking, so that a FIFO at the file's name cannot hang the program.
     Fd fd = openUnshared(path, O_RDONLY | O_NONBLOCK);
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(st.st_size));
+    return fd;
+}
+
+// Reads up to `size` bytes; fewer only at the end of the file.
+size_t readSome(int fd, char *into, size_t size, const std::string &path)
+{
     size_t have = 0;
-    for (;;) {
-        if (have == bytes.size())
-            bytes.resize(bytes.size() + 4096);
-        const ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
+    while (have < size) {
+        const ssize_t n = ::read(fd, into + have, size - have);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -96,48 +98,65 @@ std::string readWhole(const std::string &path)
             break;
         have += static_cast<size_t>(n);
     }
+    return have;
+}
+
+std::string readWhole(const std::string &path)
+{
+    Fd fd = openForReading(path);
+    struct stat st {};
+    ::fstat(fd.get(), &st);
+    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t have = 0;
+    for (;;) {
+        have += readSome(fd.get(), bytes.data() + have, bytes.size() - have, path);
+        if (have < bytes.size())
+            break;
+        bytes.resize(bytes.size() * 2); // the file grew since fstat
+    }
     bytes.resize(have);
     return bytes;
 }
 
-void put16(std::string &out, size_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void putField(std::string &out, std::string_view text, const TSectionNode *node)
-{
-    if (text.size() > maxField)
-        throw Error(msg::textTooLong(node->label, static_cast<long long>(text.size()),
-                                     static_cast<long long>(maxField)));
-    put16(out, text.size());
-    out.append(text);
-}
-
-void putList(std::string &out, const LineList &list, const TSectionNode *node)
+size_t listTextSize(const LineList &list)
 {
     size_t size = 0;
     for (const std::string &line : list)
         size += line.size() + 2;
-    if (size > maxField)
-        throw Error(msg::textTooLong(node->label, static_cast<long long>(size),
-                                     static_cast<long long>(maxField)));
-    put16(out, size);
-    for (const std::string &line : list) {
-        out += line;
-        out += "\r\n";
+    return size;
+}
+
+// The limits the files set, checked before any file is touched.
+void checkLimits(TCatalogueTree &tree)
+{
+    const int count = tree.NodeCount();
+    if (count > maxNodes)
+        throw Error(msg::tooManySections(count, maxNodes));
+    for (int i = 0; i < count; ++i) {
+        const TSectionNode *node = tree.NodeAt(i);
+        const TFDB *record = node->record();
+        if (!record)
+            continue;
+        for (size_t size : {record->name.size(), listTextSize(record->fnames),
+                            listTextSize(record->fkeys), listTextSize(record->fpaths)})
+            if (size > maxField)
+                throw Error(msg::textTooLong(node->label, static_cast<long long>(size),
+                                             static_cast<long long>(maxField)));
     }
 }
 
 // One catalogue file being replaced: the new bytes go to a temporary file beside it, which
 // takes the file's name only once both new files are complete on disk.
-struct Replacement {
+class Replacement {
+public:
     std::string target;
     std::string temp;
-    Fd oldFile;           // the file being replaced, held locked until the save ends
+    Fd oldFile; // the file being replaced, held locked until the save ends
     bool oldIsFile = false;
+    Fd tempFile;
     bool ownsTemp = false;
+    std::string buffer;
+    static constexpr size_t bufferSize = 64 * 1024;
 
     explicit Replacement(std::string path) : target(std::move(path)), temp(target + ".tmp") {}
     ~Replacement()
@@ -161,15 +180,51 @@ struct Replacement {
         oldIsFile = S_ISREG(st.st_mode);
     }
 
-    void writeTemp(std::string_view bytes)
+    void createTemp()
     {
         // Not truncated at opening: a temporary file locked by another save is not ours.
-        Fd fd = openUnshared(temp, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
-        if (!fd.valid())
+        tempFile = openUnshared(temp, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
+        if (!tempFile.valid())
             throw Error(msg::cannotCreateFile(target));
         ownsTemp = true;
-        if (::ftruncate(fd.get(), 0) != 0 || !writeAll(fd.get(), bytes) ||
-            ::fsync(fd.get()) != 0 || !fd.close())
+        if (::ftruncate(tempFile.get(), 0) != 0)
+            throw Error(msg::cannotWriteFile(target));
+        buffer.reserve(bufferSize);
+    }
+
+    // Written through a small buffer, so that a large catalogue is never held whole in memory.
+    void put(std::string_view bytes)
+    {
+        if (buffer.size() + bytes.size() > bufferSize)
+            flush();
+        if (bytes.size() > bufferSize) {
+            if (!writeAll(tempFile.get(), bytes))
+                throw Error(msg::cannotWriteFile(target));
+            return;
+        }
+        buffer.append(bytes);
+    }
+
+    void put16(size_t value)
+    {
+        const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+        put(std::string_view(bytes, 2));
+    }
+
+    void putList(const LineList &list)
+    {
+        put16(listTextSize(list));
+        for (const std::string &line : list) {
+            put(line);
+            put("\r\n");
+        }
+    }
+
+    // Everything written reaches the disk before the file may take its name.
+    void finish()
+    {
+        flush();
+        if (::fsync(tempFile.get()) != 0 || !tempFile.close())
             throw Error(msg::cannotWriteFile(target));
     }
 
@@ -178,6 +233,14 @@ struct Replacement {
         if (::rename(temp.c_str(), target.c_str()) != 0)
             throw Error(msg::cannotCreateFile(target));
         ownsTemp = false;
+    }
+
+private:
+    void flush()
+    {
+        if (!writeAll(tempFile.get(), buffer))
+            throw Error(msg::cannotWriteFile(target));
+        buffer.clear();
     }
 };
 
@@ -262,45 +325,73 @@ void readTree(TCatalogueTree &tree, const std::string &text)
     }
 }
 
+// Reads the records file through one small buffer, so that a large catalogue's file is
+// never held whole in memory (fresh pages are the main cost of a load).
 class RecordReader {
 public:
-    RecordReader(std::string_view bytes, const std::string &path) : bytes_(bytes), path_(path) {}
+    explicit RecordReader(const std::string &path)
+        : fd_(openForReading(path)), path_(path), buffer_(64 * 1024)
+    {
+    }
 
-    bool atEnd() const { return bytes_.empty(); }
+    bool atEnd() { return pos_ == end_ && !refill(); }
 
     size_t number()
     {
-        need(2);
-        const size_t value = static_cast<unsigned char>(bytes_[0]) |
-                             static_cast<size_t>(static_cast<unsigned char>(bytes_[1])) << 8;
-        bytes_.remove_prefix(2);
-        return value;
+        unsigned char bytes[2];
+        take(reinterpret_cast<char *>(bytes), 2);
+        return bytes[0] | static_cast<size_t>(bytes[1]) << 8;
     }
 
-    // A field's text ends at its first NUL; the whole field is consumed in any case.
+    // A field's text ends at its first NUL; the whole field is consumed in any case. The
+    // text stays valid until the next read.
     std::string_view field()
     {
         const size_t length = number();
-        need(length);
-        std::string_view text = bytes_.substr(0, length);
-        bytes_.remove_prefix(length);
+        std::string_view text;
+        if (end_ - pos_ >= length) {
+            text = std::string_view(buffer_.data() + pos_, length);
+            pos_ += length;
+        } else {
+            field_.resize(length);
+            take(field_.data(), length);
+            text = field_;
+        }
         return text.substr(0, text.find('\0'));
     }
 
 private:
-    void need(size_t n) const
+    bool refill()
     {
-        if (bytes_.size() < n)
-            throw Error(msg::unexpectedEndOfFile(path_));
+        pos_ = 0;
+        end_ = readSome(fd_.get(), buffer_.data(), buffer_.size(), path_);
+        return end_ > 0;
     }
 
-    std::string_view bytes_;
+    void take(char *into, size_t size)
+    {
+        while (size > 0) {
+            if (pos_ == end_ && !refill())
+                throw Error(msg::unexpectedEndOfFile(path_));
+            const size_t n = std::min(size, end_ - pos_);
+            std::copy_n(buffer_.data() + pos_, n, into);
+            pos_ += n;
+            into += n;
+            size -= n;
+        }
+    }
+
+    Fd fd_;
     const std::string &path_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    std::string field_;
 };
 
-void readRecords(TCatalogueTree &tree, const std::string &bytes, const std::string &path)
+void readRecords(TCatalogueTree &tree, const std::string &path)
 {
-    RecordReader in(bytes, path);
+    RecordReader in(path);
     const size_t count = in.atEnd() ? 0 : in.number();
     // Every record that will be looked at is read before the first is attached, so that a
     // file that ends early leaves no node with a record. One record past the last node is
@@ -324,35 +415,39 @@ void readRecords(TCatalogueTree &tree, const std::string &bytes, const std::stri
 
 void SaveDB(TCatalogueTree &tree, const std::string &dataDir)
 {
-    const int count = tree.NodeCount();
-    if (count > maxNodes)
-        throw Error(msg::tooManySections(count, maxNodes));
-
-    // Both files are made in memory first, so that a catalogue beyond the limits is refused
-    // before any file is touched.
-    std::string records;
-    std::string treeText;
-    put16(records, static_cast<size_t>(count));
-    static const LineList noEntries;
-    for (int i = 0; i < count; ++i) {
-        const TSectionNode *node = tree.NodeAt(i);
-        treeText.append(static_cast<size_t>(TCatalogueTree::Level(node)), '\t');
-        treeText += node->label;
-        treeText += "\r\n";
-        // A node without a record (from mismatched files) is saved as an empty section.
-        const TFDB *record = node->record();
-        putField(records, record ? std::string_view(record->name) : std::string_view(), node);
-        putList(records, record ? record->fnames : noEntries, node);
-        putList(records, record ? record->fkeys : noEntries, node);
-        putList(records, record ? record->fpaths : noEntries, node);
-    }
+    checkLimits(tree);
 
     Replacement recordsFile(dataDir + std::string(msg::recordsFileName));
     Replacement treeFile(dataDir + std::string(msg::treeFileName));
     recordsFile.lockOld();
     treeFile.lockOld();
-    recordsFile.writeTemp(records);
-    treeFile.writeTemp(treeText);
+    recordsFile.createTemp();
+    treeFile.createTemp();
+
+    const int count = tree.NodeCount();
+    recordsFile.put16(static_cast<size_t>(count));
+    static const LineList noEntries;
+    for (int i = 0; i < count; ++i) {
+        const TSectionNode *node = tree.NodeAt(i);
+        static const std::string tabs(64, '\t');
+        for (size_t level = static_cast<size_t>(TCatalogueTree::Level(node)); level > 0;) {
+            const size_t n = std::min(level, tabs.size());
+            treeFile.put(std::string_view(tabs).substr(0, n));
+            level -= n;
+        }
+        treeFile.put(node->label);
+        treeFile.put("\r\n");
+        // A node without a record (from mismatched files) is saved as an empty section.
+        const TFDB *record = node->record();
+        const std::string_view name = record ? std::string_view(record->name) : std::string_view();
+        recordsFile.put16(name.size());
+        recordsFile.put(name);
+        recordsFile.putList(record ? record->fnames : noEntries);
+        recordsFile.putList(record ? record->fkeys : noEntries);
+        recordsFile.putList(record ? record->fpaths : noEntries);
+    }
+    recordsFile.finish();
+    treeFile.finish();
 
     Backup backup(recordsFile);
     backup.take();
@@ -383,7 +478,7 @@ void LoadDB(TCatalogueTree &tree, std::string dataDir)
     const std::string treeText = readWhole(treePath);
     tree.Clear();
     readTree(tree, treeText);
-    readRecords(tree, readWhole(recordsPath), recordsPath);
+    readRecords(tree, recordsPath);
 }
 
 } // namespace tl

@@ -1010,6 +1010,24 @@ INSTANTIATE_TEST_SUITE_P(Zones, EditorDrop, testing::Values(
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
 
+TEST_F(EditorTest, StartingToDragASectionSelectsItAndTheListFollows)
+{
+    // The test platform carries no drags between windows: the drop itself is sent as events
+    // above; here only the start, with the mouse.
+    open(tree);
+    clickNode("A");
+    QWidget *viewport = folder->viewport();
+    const QPoint from = labelPoint("B");
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 5, 0));
+    QTest::mouseMove(viewport, from + QPoint(2 * QApplication::startDragDistance() + 10, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from);
+    EXPECT_TRUE(item("B")->isSelected());
+    ASSERT_EQ(fileList->topLevelItemCount(), 1);
+    EXPECT_EQ(fileList->topLevelItem(0)->text(0), QStringLiteral("B1"));
+    EXPECT_EQ(shapeOf(form->catalogue()), unchanged);
+}
+
 TEST_F(EditorTest, DropWithoutSelectedSectionDoesNothing)
 {
     open(tree);

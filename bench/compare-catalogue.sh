@@ -13,7 +13,8 @@ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD_DIR" --target bench_catalogue -j 2 >/dev/null
 
 "$BUILD_DIR/bench/catalogue/bench_catalogue" --benchmark_repetitions="$REPS" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null |
 awk -F, '
     # name,iterations,real_time,cpu_time,time_unit,...  e.g. "BM_SaveDB/1000/real_time_median"
     $1 ~ /_median"?$/ {

@@ -60,13 +60,12 @@ std::unique_ptr<tl::TCatalogueTree> makeCatalogue(int nodes)
     tl::TSectionNode *top = nullptr;
     for (int i = 0; i < nodes; ++i) {
         const std::string label = "Section " + std::to_string(i);
-        tl::TSectionNode *node =
-            i % 16 == 0 ? (top = built.AddSection(nullptr, label)) : built.AddSubsection(top, label);
+        tl::TSectionNode *node = i % 16 == 0 ? (top = built.AddSection(nullptr, label))
+                                             : built.AddSubsection(top, label);
         for (int j = 0; j < 3; ++j)
-            tl::AddEntry(*node->record(),
-                         {"Document " + std::to_string(j), "##",
-                          "/home/reader/library/section-" + std::to_string(i) + "/document-" +
-                              std::to_string(j) + ".txt"});
+            tl::AddEntry(*node->record(), {"Document " + std::to_string(j), "##",
+                                           "/home/reader/library/section-" + std::to_string(i) +
+                                               "/document-" + std::to_string(j) + ".txt"});
     }
     const std::string dir = benchDir().make("made-" + std::to_string(nodes));
     tl::SaveDB(built, dir);

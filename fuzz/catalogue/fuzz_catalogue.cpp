@@ -80,7 +80,8 @@ void check(bool condition)
 void checkStructure(tl::TCatalogueTree &tree)
 {
     int counted = 0;
-    const tl::TSectionNode *node = tree.topLevel().empty() ? nullptr : tree.topLevel().front().get();
+    const tl::TSectionNode *node =
+        tree.topLevel().empty() ? nullptr : tree.topLevel().front().get();
     for (; node; node = tl::TCatalogueTree::NextNode(node)) {
         check(tree.NodeAt(counted) == node);
         ++counted;

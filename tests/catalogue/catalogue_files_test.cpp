@@ -41,9 +41,21 @@ std::string field(const std::string &text)
 
 // The worked example: A (with subsection C holding the entry N, K, P) and B.
 const std::string exampleTree = "A\r\n\tC\r\nB\r\n";
-const std::string exampleRecords = "\x03\x00"s + "\x01\x00" "A" "\x00\x00\x00\x00\x00\x00"s +
-                                   "\x01\x00" "C" "\x03\x00" "N\r\n" "\x03\x00" "K\r\n"s +
-                                   "\x03\x00" "P\r\n" "\x01\x00" "B" "\x00\x00\x00\x00\x00\x00"s;
+const std::string exampleRecords = "\x03\x00"s +
+                                   "\x01\x00"
+                                   "A"
+                                   "\x00\x00\x00\x00\x00\x00"s +
+                                   "\x01\x00"
+                                   "C"
+                                   "\x03\x00"
+                                   "N\r\n"
+                                   "\x03\x00"
+                                   "K\r\n"s +
+                                   "\x03\x00"
+                                   "P\r\n"
+                                   "\x01\x00"
+                                   "B"
+                                   "\x00\x00\x00\x00\x00\x00"s;
 
 void buildExample(TCatalogueTree &tree)
 {
@@ -136,7 +148,9 @@ TEST(CatalogueFiles, SavedBytes)
     const Case cases[] = {
         {"empty tree", [](TCatalogueTree &) {}, "", "\x00\x00"s},
         {"empty label and name, one empty entry",
-         [](TCatalogueTree &t) { AddEntry(*t.AddSubsection(t.AddSection(nullptr, "A"), "")->record(), {}); },
+         [](TCatalogueTree &t) {
+             AddEntry(*t.AddSubsection(t.AddSection(nullptr, "A"), "")->record(), {});
+         },
          "A\r\n\t\r\n",
          u16(2) + field("A") + field("") + field("") + field("") + field("") + field("\r\n") +
              field("\r\n") + field("\r\n")},
@@ -146,11 +160,13 @@ TEST(CatalogueFiles, SavedBytes)
          u16(2) + field(" a\tb ") + field("") + field("") + field("") + field("\t c") + field("") +
              field("") + field("")},
         {"a renamed section keeps its name",
-         [](TCatalogueTree &t) { TCatalogueTree::RenameSection(t.AddSection(nullptr, "Old"), "New"); },
+         [](TCatalogueTree &t) {
+             TCatalogueTree::RenameSection(t.AddSection(nullptr, "Old"), "New");
+         },
          "New\r\n", u16(1) + field("Old") + field("") + field("") + field("")},
         {"a node without a record is saved as an empty section",
-         [](TCatalogueTree &t) { t.AppendNode(nullptr, "Bare"); },
-         "Bare\r\n", u16(1) + field("") + field("") + field("") + field("")},
+         [](TCatalogueTree &t) { t.AppendNode(nullptr, "Bare"); }, "Bare\r\n",
+         u16(1) + field("") + field("") + field("") + field("")},
         {"lists of different lengths are saved as they are",
          [](TCatalogueTree &t) {
              TFDB &r = *t.AddSection(nullptr, "S")->record();
@@ -304,8 +320,8 @@ TEST(CatalogueFiles, LoadFailures)
     const Case cases[] = {
         {"no tree file", [](const TempDir &dir) { dir.write(recordsName, exampleRecords); },
          treeName, "Old|.Kept", "Old|Kept"},
-        {"tree file held by another program",
-         [&](const TempDir &dir) { pair(dir); }, treeName, "Old|.Kept", "Old|Kept"},
+        {"tree file held by another program", [&](const TempDir &dir) { pair(dir); }, treeName,
+         "Old|.Kept", "Old|Kept"},
         {"a directory instead of the tree file",
          [](const TempDir &dir) {
              std::filesystem::create_directory(dir.file(treeName));
@@ -326,7 +342,8 @@ TEST(CatalogueFiles, LoadFailures)
             lock = std::make_unique<HeldLock>(dir.file(c.file));
         TCatalogueTree tree;
         build(tree, "Old|.Kept");
-        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }), "Cannot open file " + dir.dir() + c.file);
+        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }),
+                  "Cannot open file " + dir.dir() + c.file);
         EXPECT_EQ(outline(tree), c.outline);
         EXPECT_EQ(names(tree), c.names);
     }
@@ -366,8 +383,8 @@ TEST(CatalogueFiles, SaveThenLoadGivesTheTreeBack)
              t.MoveSection(find(t, "A1"), find(t, "B"), TMoveMode::mmLastChild);
          },
          "A|B|.A1|..A1a", "A|B|A1|A1a"},
-        {"empty labels and names at every level",
-         [](TCatalogueTree &t) { build(t, "|.|..|"); }, "|.|..|", "|||"},
+        {"empty labels and names at every level", [](TCatalogueTree &t) { build(t, "|.|..|"); },
+         "|.|..|", "|||"},
         // a leading blank raises the level once read back; records stay with their lines
         {"top-level label with a leading blank after a section with subsections",
          [](TCatalogueTree &t) { build(t, "A|.A1| B|C"); }, "A|.A1|.B|C", "A|A1| B|C"},
@@ -515,8 +532,8 @@ TEST(CatalogueFiles, FailedSaveLeavesThePreviousPairIntact)
         {"records file held by another program", [](const TempDir &) {}, recordsName, pair},
         {"tree file held by another program", [](const TempDir &) {}, treeName, pair},
         {"temporary records file held by another save",
-         [](const TempDir &dir) { dir.write(recordsName + ".tmp", "theirs"); }, recordsName + ".tmp",
-         plus(recordsName + ".tmp")},
+         [](const TempDir &dir) { dir.write(recordsName + ".tmp", "theirs"); },
+         recordsName + ".tmp", plus(recordsName + ".tmp")},
         // the records file is already replaced when the tree file cannot take its name
         {"a directory at the tree file's name",
          [](const TempDir &dir) {
@@ -543,7 +560,8 @@ TEST(CatalogueFiles, FailedSaveLeavesThePreviousPairIntact)
         TCatalogueTree tree;
         build(tree, "New|.Sub");
         std::string target = c.file.substr(0, c.file.find(".tmp"));
-        EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), "Cannot create file " + dir.dir() + target);
+        EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }),
+                  "Cannot create file " + dir.dir() + target);
         EXPECT_EQ(filesIn(dir), c.left);
         // whichever file was moved aside is still the old one
         for (const std::string &name : {recordsName, treeName}) {
@@ -566,11 +584,13 @@ TEST(CatalogueFiles, FirstSaveThatFailsLeavesNoFiles)
     std::filesystem::create_directory(dir.file(treeName));
     TCatalogueTree tree;
     build(tree, "New");
-    EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), "Cannot create file " + dir.dir() + treeName);
+    EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }),
+              "Cannot create file " + dir.dir() + treeName);
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{treeName}));
 
     const std::string missing = dir.dir() + "missing/";
-    EXPECT_EQ(errorOf([&] { SaveDB(tree, missing); }), "Cannot create file " + missing + recordsName);
+    EXPECT_EQ(errorOf([&] { SaveDB(tree, missing); }),
+              "Cannot create file " + missing + recordsName);
 }
 
 // A write that fails half-way, as on a full disk: here the process may not write files

@@ -128,8 +128,15 @@ TEST(CatalogueTree, StructuralChangesForgetTheRememberedPosition)
         {"append", [](TCatalogueTree &t) { t.AppendNode(find(t, "A1"), "N"); }},
         {"add section", [](TCatalogueTree &t) { t.AddSection(find(t, "A1a"), "N"); }},
         {"delete", [](TCatalogueTree &t) { t.DeleteSection(find(t, "A1")); }},
-        {"move", [](TCatalogueTree &t) { t.MoveSection(find(t, "C"), find(t, "A1"), TMoveMode::mmBefore); }},
-        {"clear and rebuild", [](TCatalogueTree &t) { t.Clear(); build(t, "X|Y|.Z|W|V"); }},
+        {"move",
+         [](TCatalogueTree &t) {
+             t.MoveSection(find(t, "C"), find(t, "A1"), TMoveMode::mmBefore);
+         }},
+        {"clear and rebuild",
+         [](TCatalogueTree &t) {
+             t.Clear();
+             build(t, "X|Y|.Z|W|V");
+         }},
     };
     for (const Case &c : cases) {
         for (int remembered : {1, 2, 3}) {

@@ -53,7 +53,10 @@ struct Operation {
 
 const Operation indexedOperations[] = {
     {"EntryAt", [](TFDB &r, int i) { EntryAt(r, i); }},
-    {"ChangeEntry", [](TFDB &r, int i) { ChangeEntry(r, i, {"x", "y", "z"}); }},
+    {"ChangeEntry",
+     [](TFDB &r, int i) {
+         ChangeEntry(r, i, {"x", "y", "z"});
+     }},
     {"DeleteEntry", [](TFDB &r, int i) { DeleteEntry(r, i); }},
 };
 

@@ -304,6 +304,32 @@ TEST(CatalogueFiles, RecordsFileEndingEarlyLeavesNoRecords)
     }
 }
 
+// Records larger than the reader's buffer, cut at and around its edges.
+TEST(CatalogueFiles, LargeRecordsFileEndingEarly)
+{
+    TempDir dir;
+    TCatalogueTree saved;
+    for (int i = 0; i < 8; ++i)
+        AddEntry(
+            *saved.AddSection(nullptr, std::string(20000, static_cast<char>('a' + i)))->record(),
+            {"n", std::string(30000, 'k'), "p"});
+    SaveDB(saved, dir.dir());
+    const std::string whole = dir.read(recordsName);
+    TCatalogueTree loaded;
+    LoadDB(loaded, dir.dir());
+    EXPECT_EQ(names(loaded), names(saved));
+    EXPECT_EQ(loaded.NodeAt(7)->record()->fkeys, saved.NodeAt(7)->record()->fkeys);
+
+    for (size_t length : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{131072},
+                          size_t{200000}, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        dir.write(recordsName, whole.substr(0, length));
+        EXPECT_EQ(errorOf([&] { LoadDB(loaded, dir.dir()); }),
+                  "Unexpected end of file " + dir.dir() + recordsName);
+        EXPECT_EQ(names(loaded), "-|-|-|-|-|-|-|-");
+    }
+}
+
 TEST(CatalogueFiles, LoadFailures)
 {
     struct Case {

@@ -153,6 +153,7 @@ public:
     std::string temp;
     Fd oldFile; // the file being replaced, held locked until the save ends
     bool oldIsFile = false;
+    mode_t oldMode = 0;
     Fd tempFile;
     bool ownsTemp = false;
     std::string buffer;
@@ -178,6 +179,7 @@ public:
         if (::flock(oldFile.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(oldFile.get(), &st) != 0)
             throw Error(msg::cannotCreateFile(target));
         oldIsFile = S_ISREG(st.st_mode);
+        oldMode = st.st_mode & 07777;
     }
 
     void createTemp()
@@ -187,7 +189,9 @@ public:
         if (!tempFile.valid())
             throw Error(msg::cannotCreateFile(target));
         ownsTemp = true;
-        if (::ftruncate(tempFile.get(), 0) != 0)
+        // The new file keeps the permissions the user gave the old one.
+        if (::ftruncate(tempFile.get(), 0) != 0 ||
+            (oldIsFile && ::fchmod(tempFile.get(), oldMode) != 0))
             throw Error(msg::cannotWriteFile(target));
         buffer.reserve(bufferSize);
     }

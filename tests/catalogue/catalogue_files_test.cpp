@@ -675,14 +675,18 @@ TEST(CatalogueFiles, FailedWriteLeavesThePreviousPairIntact)
 
 TEST(CatalogueFiles, SaveReplacesThePreviousPair)
 {
+    namespace fs = std::filesystem;
     TempDir dir;
     OldPair old(dir);
+    fs::permissions(dir.file(recordsName), fs::perms::owner_read | fs::perms::owner_write);
     TCatalogueTree tree;
     build(tree, "New");
     SaveDB(tree, dir.dir());
     EXPECT_EQ(dir.read(treeName), "New\r\n");
     EXPECT_EQ(dir.read(recordsName), u16(1) + field("New") + field("") + field("") + field(""));
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    EXPECT_EQ(fs::status(dir.file(recordsName)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

@@ -37,8 +37,6 @@ ContentsDrop::ContentsDrop(QWidget *parent) : QComboBox(parent)
     // The box's own size never depends on its items.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(1);
-    if (auto *list = qobject_cast<QListView *>(view()))
-        list->setUniformItemSizes(true);
     view()->setTextElideMode(Qt::ElideNone);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -47,8 +45,13 @@ void ContentsDrop::setContentsModel(ContentsModel *model)
 {
     contents_ = model;
     setModel(model);
-    if (auto *list = qobject_cast<QListView *>(view()))
+    if (auto *list = qobject_cast<QListView *>(view())) {
         list->setUniformItemSizes(true);
+        // The list shows as soon as its first rows have their places; the rest follow in
+        // slices from the event loop, so that a million titles do not hold the opening up.
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(layoutBatch);
+    }
     connect(model, &QAbstractItemModel::modelReset, this, [this] { widest_ = -1; });
 }
 

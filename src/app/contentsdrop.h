@@ -23,6 +23,8 @@ public:
     int widestTitleWidth();
 
 private:
+    static constexpr int layoutBatch = 20000;
+
     ContentsModel *contents_ = nullptr;
     int widest_ = -1;
 };

@@ -26,14 +26,47 @@ public:
         }
     }
 
+    // The widest advance a single byte can add: no title is wider than its length times this.
+    std::int32_t widestPerByte() const
+    {
+        std::int32_t widest = 0;
+        for (std::int32_t advance : table_)
+            widest = std::max(widest, advance);
+        return widest;
+    }
+
     std::int64_t width(std::string_view bytes)
     {
-        std::int64_t sum = 0;
         const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
         const std::size_t size = bytes.size();
+        // Every byte through the table first, four sums at a time; a title with bytes
+        // above 127 in a UTF-8 document is summed again character by character.
+        std::int64_t sums[4] = {0, 0, 0, 0};
+        unsigned high = 0;
+        std::size_t i = 0;
+        for (; i + 4 <= size; i += 4) {
+            sums[0] += table_[p[i]];
+            sums[1] += table_[p[i + 1]];
+            sums[2] += table_[p[i + 2]];
+            sums[3] += table_[p[i + 3]];
+            high |= p[i] | p[i + 1] | p[i + 2] | p[i + 3];
+        }
+        for (; i < size; ++i) {
+            sums[0] += table_[p[i]];
+            high |= p[i];
+        }
+        if (!utf8_ || high < 0x80)
+            return sums[0] + sums[1] + sums[2] + sums[3];
+        return characterWidth(p, size);
+    }
+
+private:
+    std::int64_t characterWidth(const unsigned char *p, std::size_t size)
+    {
+        std::int64_t sum = 0;
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned char c = p[i];
-            if (c < 0x80 || !utf8_) {
+            if (c < 0x80) {
                 sum += table_[c];
                 continue;
             }
@@ -54,7 +87,6 @@ public:
         return sum;
     }
 
-private:
     std::int32_t scaled(const QString &text) const
     {
         return static_cast<std::int32_t>(std::lround(metrics_.horizontalAdvance(text) * unit));
@@ -126,10 +158,20 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
     if (titles_.empty())
         return 0;
     AdvanceTable advances(font, utf8_);
-    std::int64_t best = -1;
+    const std::int64_t perByte = advances.widestPerByte();
+    // Starting from the longest title lets the length test below pass over most others.
     int bestRow = 0;
+    for (int row = 1; row < count(); ++row)
+        if (titles_[static_cast<std::size_t>(row)].length > titles_[static_cast<std::size_t>(bestRow)].length)
+            bestRow = row;
+    std::int64_t best = advances.width(titleBytes(bestRow));
     for (int row = 0; row < count(); ++row) {
-        const std::int64_t width = advances.width(titleBytes(row));
+        const Title &title = titles_[static_cast<std::size_t>(row)];
+        // Too short to beat the widest so far even in the widest letter. (A character of
+        // several bytes is taken to be no wider than two of the widest single-byte letters.)
+        if (static_cast<std::int64_t>(title.length) * perByte <= best)
+            continue;
+        const std::int64_t width = advances.width(titleText(text_, title));
         if (width > best) {
             best = width;
             bestRow = row;

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Drives the real main window on the offscreen platform and compares it with the reader core
+# alone, each measurement in its own process (so that peak memory is per measurement):
+#   - opening a 1 GiB document (LF, a heading every ~50 lines) in each interface mode,
+#     against ScanContents alone (goal: within 1.3x);
+#   - opening a 256 MiB document with a heading on every line in each mode, against
+#     ScanContents alone, in time and in peak memory (goal: within 1.5x each);
+#   - opening the drop-down list with about a million entries (goal: within 100 ms, as wide as
+#     its widest title + 8 px);
+#   - showing a 1 MB section (goal: within 50 ms) and a 16 MB section (goal: within 1.2x a bare
+#     setPlainText of the same text into the same pane);
+#   - the progress bar changes at most 101 times per scan.
+#   bench/compare-window.sh                build with ./dev bench (build-bench), 5 runs
+#   BUILD_DIR=... RUNS=... SCRATCH=dir bench/compare-window.sh
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+RUNS=${RUNS:-5}
+
+if [ -n "${BUILD_DIR:-}" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$BUILD_DIR" --target tl_bench_window tl_gendoc >/dev/null
+else
+    BUILD_DIR=$ROOT/build-bench
+    "$ROOT/dev" bench >/dev/null
+fi
+GEN=$BUILD_DIR/bench/scan/tl_gendoc
+BENCH=$BUILD_DIR/bench/window/tl_bench_window
+
+SCRATCH=$(mktemp -d "${SCRATCH:-${TMPDIR:-/tmp}}/tomelet-window-bench.XXXXXX")
+trap 'rm -rf "$SCRATCH"' EXIT
+export TOMELET_BENCH_DIR=$SCRATCH
+export QT_QPA_PLATFORM=offscreen
+
+echo "making documents in $SCRATCH"
+"$GEN" lf 1073741824 "$SCRATCH/big.txt"
+"$GEN" everyline 268435456 "$SCRATCH/every.txt"
+"$GEN" everyline 27000000 "$SCRATCH/drop1m.txt"
+printf '## tiny\n' >"$SCRATCH/tiny.txt"
+section_doc() { # bytes out: one long section between two "@@" headings
+    printf '@@ long section\n' >"$2"
+    "$GEN" lf "$1" "$SCRATCH/body.txt"
+    cat "$SCRATCH/body.txt" >>"$2"
+    printf '\n@@ short section\nend\n' >>"$2"
+    rm "$SCRATCH/body.txt"
+}
+section_doc 1048576 "$SCRATCH/sec1m.txt"
+section_doc 16777216 "$SCRATCH/sec16m.txt"
+cat "$SCRATCH"/*.txt >/dev/null # into the page cache
+
+# One run of one benchmark: prints "real_ms counter=value ..." from its CSV line.
+run_one() {
+    "$BENCH" --benchmark_filter="^$1\$" --benchmark_format=csv 2>/dev/null | awk -F, '
+        /^name,/ { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+        /^"/ {
+            line = $col["real_time"]
+            for (name in col)
+                if (name !~ /^(name|iterations|real_time|cpu_time|time_unit|bytes_per_second|items_per_second|label|error_occurred|error_message)$/ && $col[name] != "")
+                    line = line " " name "=" $col[name]
+            if ($col["error_occurred"] == "true") line = line " ERROR=" $col["error_message"]
+            print line
+        }'
+}
+
+declare -A MED PEAK EXTRA
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+measure() { # benchmark name
+    local name=$1 times="" peak=0 last=""
+    for ((run = 0; run < RUNS; run++)); do
+        last=$(run_one "$name")
+        case $last in *ERROR=*) echo "$name failed: $last" >&2; exit 1 ;; esac
+        times+="${last%% *}"$'\n'
+        p=$(grep -o 'peak_MB=[0-9.e+]*' <<<"$last" | cut -d= -f2 || true)
+        [ -n "$p" ] && peak=$(awk -v a="$peak" -v b="$p" 'BEGIN { print (b > a ? b : a) }')
+    done
+    MED[$name]=$(median <<<"${times%$'\n'}")
+    PEAK[$name]=$peak
+    EXTRA[$name]=${last#* }
+    printf '%-26s median %9s ms  (%s)\n' "$name" "${MED[$name]}" "${EXTRA[$name]}"
+}
+
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each, each run its own process"
+for name in ScanAlone/big OpenList/big OpenDrop/big ScanAlone/every OpenList/every OpenDrop/every \
+            DropDownFirst/1M DropDownAgain/1M Section/sec1m BareSetPlainText/sec1m \
+            Section/sec16m BareSetPlainText/sec16m; do
+    measure "$name"
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "ok" : "MISSED") }'; }
+counter() { grep -o "$2=[0-9.e+]*" <<<"${EXTRA[$1]}" | cut -d= -f2; }
+
+echo
+echo "goal                                           measured     goal   verdict"
+for doc in big every; do
+    goal=1.3; [ $doc = every ] && goal=1.5
+    for mode in List Drop; do
+        r=$(ratio "${MED[Open$mode/$doc]}" "${MED[ScanAlone/$doc]}")
+        printf '%-46s %8sx %7sx   %s\n' "open $doc in $mode mode / scan alone (time)" "$r" "$goal" "$(verdict "$r" "$goal")"
+    done
+done
+for mode in List Drop; do
+    r=$(ratio "${PEAK[Open$mode/every]}" "${PEAK[ScanAlone/every]}")
+    printf '%-46s %8sx %7sx   %s   (%s MB against %s MB)\n' "open every in $mode mode / scan alone (peak)" "$r" 1.5 "$(verdict "$r" 1.5)" "${PEAK[Open$mode/every]}" "${PEAK[ScanAlone/every]}"
+done
+printf '%-46s %7s ms %6s ms   %s\n' "drop-down list, first opening" "${MED[DropDownFirst/1M]}" 100 "$(verdict "${MED[DropDownFirst/1M]}" 100)"
+printf '%-46s %7s ms %6s ms   %s\n' "drop-down list, later openings" "${MED[DropDownAgain/1M]}" 100 "$(verdict "${MED[DropDownAgain/1M]}" 100)"
+room=$(counter DropDownFirst/1M text_room_px); want=$(counter DropDownFirst/1M widest_plus_8_px); box=$(counter DropDownFirst/1M box_px)
+[ "$(awk -v w="$want" -v b="$box" 'BEGIN { print (w > b ? w : b) }')" -le "$room" ] && wv=ok || wv=MISSED
+printf '%-46s %7s px %6s px   %s   (box %s px, %s entries)\n' "drop-down list text room / widest + 8" "$room" "$want" "$wv" "$box" "$(counter DropDownFirst/1M entries)"
+printf '%-46s %7s ms %6s ms   %s\n' "1 MB section" "${MED[Section/sec1m]}" 50 "$(verdict "${MED[Section/sec1m]}" 50)"
+r=$(ratio "${MED[Section/sec16m]}" "${MED[BareSetPlainText/sec16m]}")
+printf '%-46s %8sx %7sx   %s\n' "16 MB section / bare setPlainText" "$r" 1.2 "$(verdict "$r" 1.2)"
+for name in OpenList/big OpenDrop/big OpenList/every OpenDrop/every; do
+    b=$(counter "$name" bar_paints)
+    printf '%-46s %8s %8s   %s\n' "bar paints per scan, $name" "$b" 101 "$(verdict "$b" 101)"
+done

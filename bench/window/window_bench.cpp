@@ -1,0 +1,253 @@
+// Drives the real main window on the offscreen platform: opening documents in both interface
+// modes against ScanContents alone, opening the drop-down list, and showing sections against
+// a bare setPlainText. Documents come from $TOMELET_BENCH_DIR (bench/compare-window.sh makes
+// them). Each benchmark reports the process's peak memory, so run one per process.
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+
+#include "app/contentsdrop.h"
+#include "app/gradprogress.h"
+#include "app/mainf.h"
+#include "reader/scan.h"
+
+namespace {
+
+std::string benchDir()
+{
+    const char *dir = std::getenv("TOMELET_BENCH_DIR");
+    return dir ? std::string(dir) + "/" : std::string("/tmp/tomelet-bench/");
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+class NoProgress final : public tl::ProgressSink {
+public:
+    void begin() override {}
+    void advance() override {}
+};
+
+// Counts the paintings of the progress bar.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+};
+
+// The main window as the user sees it, in one mode.
+class Window {
+public:
+    explicit Window(bool listMode, int width = 800)
+    {
+        main.resize(width, 600);
+        main.show();
+        QCoreApplication::processEvents();
+        if (!listMode)
+            main.nb->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        tiny = benchDir() + "tiny.txt";
+    }
+
+    // Opens a document until its contents show and the bar is gone.
+    void open(const std::string &key, const std::string &path)
+    {
+        main.openEntry(key, path);
+        QCoreApplication::processEvents();
+        main.repaint();
+    }
+
+    // Gives the previous document back outside the measured part.
+    void forget() { open("##", tiny); }
+
+    tl::TMainForm main;
+    std::string tiny;
+};
+
+void scanAlone(benchmark::State &state, const std::string &file)
+{
+    const std::string path = benchDir() + file;
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        NoProgress none;
+        tl::ScanResult result = tl::ScanContents("##", path, none);
+        entries = result.markPos.size();
+        state.PauseTiming();
+        result = {};
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void openInWindow(benchmark::State &state, const std::string &file, bool listMode)
+{
+    Window window(listMode);
+    const std::string path = benchDir() + file;
+    int paints = 0;
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.forget();
+        PaintCounter counter(window.main.g1);
+        state.ResumeTiming();
+        window.open("##", path);
+        state.PauseTiming();
+        paints = std::max(paints, counter.count);
+        entries = listMode ? window.main.area_list->model()->rowCount() : window.main.area_drop->count();
+        if (window.main.g1->isVisible() || entries == 0)
+            state.SkipWithError("contents not shown");
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = entries;
+    state.counters["bar_paints"] = paints;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// Opens the drop-down list of a freshly opened document (the widest title is measured at the
+// first opening) until it has painted itself.
+void dropDownPopup(benchmark::State &state, const std::string &file, bool again)
+{
+    // Narrower than the widest title, so that the list has to be wider than its box.
+    Window window(false, 240);
+    const std::string path = benchDir() + file;
+    tl::ContentsDrop *drop = window.main.area_drop;
+    QAbstractItemView *list = drop->view();
+    int room = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!again || drop->count() == 0)
+            window.open("##", path);
+        if (again) {
+            drop->showPopup();
+            drop->hidePopup();
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
+        drop->showPopup();
+        QCoreApplication::processEvents();
+        list->window()->repaint();
+        state.PauseTiming();
+        if (!list->isVisible())
+            state.SkipWithError("list not shown");
+        room = list->viewport()->width();
+        drop->hidePopup();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    // The widest title measured exactly, item by item, as Qt's own box would.
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int row = 0; row < drop->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(drop->itemText(row)));
+    state.counters["entries"] = drop->count();
+    state.counters["text_room_px"] = room;
+    state.counters["widest_plus_8_px"] = widest + 8;
+    state.counters["box_px"] = drop->width();
+}
+
+// Shows contents entry 0 (the long section) after entry 1, as a click in the list does.
+void showSection(benchmark::State &state, const std::string &file)
+{
+    Window window(true);
+    window.open("@@", benchDir() + file);
+    QAbstractItemView *list = window.main.area_list;
+    auto select = [&](int row) {
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        window.main.p_text->repaint();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        select(1);
+        state.ResumeTiming();
+        select(0);
+    }
+    state.counters["chars"] = static_cast<double>(window.main.p_text->document()->characterCount());
+}
+
+// The same text put into the same pane by a bare setPlainText.
+void bareSetPlainText(benchmark::State &state, const std::string &file)
+{
+    Window window(true);
+    window.open("@@", benchDir() + file);
+    QAbstractItemView *list = window.main.area_list;
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QPlainTextEdit *pane = window.main.p_text;
+    const QString text = pane->toPlainText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pane->setPlainText(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        pane->setPlainText(text);
+        QCoreApplication::processEvents();
+        pane->repaint();
+    }
+    state.counters["chars"] = static_cast<double>(pane->document()->characterCount());
+}
+
+void registerAll()
+{
+    auto add = [](const std::string &name, auto function) {
+        benchmark::RegisterBenchmark(name.c_str(), function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    };
+    for (const char *file : {"big", "every"}) {
+        const std::string doc = std::string(file) + ".txt";
+        add(std::string("ScanAlone/") + file, [doc](benchmark::State &s) { scanAlone(s, doc); });
+        add(std::string("OpenList/") + file, [doc](benchmark::State &s) { openInWindow(s, doc, true); });
+        add(std::string("OpenDrop/") + file, [doc](benchmark::State &s) { openInWindow(s, doc, false); });
+    }
+    add("DropDownFirst/1M", [](benchmark::State &s) { dropDownPopup(s, "drop1m.txt", false); });
+    add("DropDownAgain/1M", [](benchmark::State &s) { dropDownPopup(s, "drop1m.txt", true); });
+    for (const char *file : {"sec1m", "sec16m"}) {
+        const std::string doc = std::string(file) + ".txt";
+        add(std::string("Section/") + file, [doc](benchmark::State &s) { showSection(s, doc); });
+        add(std::string("BareSetPlainText/") + file,
+            [doc](benchmark::State &s) { bareSetPlainText(s, doc); });
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

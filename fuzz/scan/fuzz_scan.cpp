@@ -14,6 +14,7 @@
 
 #include "common/error.h"
 #include "common/lines.h"
+#include "reader/kernels.h"
 #include "reader/marks.h"
 #include "reader/normalise.h"
 #include "reader/scan.h"
@@ -117,14 +118,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data) + 1 + keyLength,
                                  size - 1 - keyLength);
 
-    // Normalising, whole and in pieces.
+    // Normalising and scanning piece by piece, with every variant of the byte loops.
     const std::string expected = tl::JoinLines(tl::SplitLines(bytes));
     check(tl::NormaliseText(bytes).view() == expected, "normalised text differs from the line rules");
-    tl::DocTextBuilder builder(pieceBytes);
-    for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
-        builder.append(bytes.substr(at, pieceBytes));
-    check(builder.finish().view() == expected, "text read in pieces differs");
     checkNormalForm(expected);
+    const Reference ref = referenceScan(expected, key);
+    for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {
+        tl::DocTextBuilder builder(pieceBytes, *kernels);
+        tl::MarkScanner scanner(key, *kernels);
+        for (std::size_t at = 0; at < bytes.size(); at += pieceBytes) {
+            builder.append(bytes.substr(at, pieceBytes));
+            scanner.scan(builder.written(), false);
+        }
+        const tl::DocText text = builder.finish();
+        scanner.scan(text.view(), true);
+        check(text.view() == expected, "text read in pieces differs");
+        check(scanner.takeMarks().markPos == ref.marks, "marks found piece by piece differ");
+        CountingSink sink;
+        sink.begin();
+        tl::VisitCounter(text.size()).visit(scanner.visits(), sink);
+        check(sink.advances == ref.advances, "visits counted piece by piece differ");
+    }
 
     // The whole scan from a file.
     const int fd = memfd_create("fuzz_scan", 0);
@@ -139,7 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Marks, titles and progress on a heap copy, so that reading past the text is caught.
     const std::string text(expected);
-    const Reference ref = referenceScan(text, key);
     check(result.markPos == ref.marks, "marks differ from the step-by-step loop");
     check(sink.advances == ref.advances, "advances differ from the step-by-step loop");
     CountingSink again;

@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/messages.h"
+#include "reader/marks.h"
 #include "reader/normalise.h"
 
 namespace tl {
@@ -40,13 +41,16 @@ void DocumentFile::fail() const
     throw Error(msg::cannotOpenFile(path_));
 }
 
-DocText DocumentFile::readText(std::size_t chunkBytes)
+DocText DocumentFile::readText(std::size_t chunkBytes, MarkScanner *scanner)
 {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         fail();
     // Files that do not know their size (pipes, /proc) still read to the end.
-    DocTextBuilder builder(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    DocTextBuilder builder(expected);
+    if (scanner)
+        scanner->expectLength(expected);
     chunkBytes = chunkBytes ? chunkBytes : 1;
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
     for (;;) {
@@ -56,10 +60,18 @@ DocText DocumentFile::readText(std::size_t chunkBytes)
                 continue;
             fail();
         }
-        if (got == 0 || !builder.append({chunk.get(), static_cast<std::size_t>(got)}))
+        if (got == 0)
+            break;
+        const bool more = builder.append({chunk.get(), static_cast<std::size_t>(got)});
+        if (scanner)
+            scanner->scan(builder.written(), false);
+        if (!more)
             break;
     }
-    return builder.finish();
+    DocText text = builder.finish();
+    if (scanner)
+        scanner->scan(text.view(), true);
+    return text;
 }
 
 } // namespace tl

@@ -7,12 +7,15 @@
 
 namespace tl {
 
+class MarkScanner;
+
 // A document held without sharing: opened by its path unchanged and locked exclusively for
 // as long as this object lives, so that no other holder of the lock can open it meanwhile.
 // Any failure to open (missing, a folder, no access, held elsewhere) is "Cannot open file %s".
 class DocumentFile {
 public:
-    static constexpr std::size_t defaultChunkBytes = std::size_t(4) << 20;
+    // Small enough that a piece of text is still in the cache when it is scanned.
+    static constexpr std::size_t defaultChunkBytes = std::size_t(256) << 10;
 
     explicit DocumentFile(const std::string &path);
     ~DocumentFile();
@@ -20,8 +23,10 @@ public:
     DocumentFile &operator=(const DocumentFile &) = delete;
 
     // All the file's bytes in their normalised form, read `chunkBytes` at a time. A read
-    // error fails like an open error: a partial text is never given as the document.
-    DocText readText(std::size_t chunkBytes = defaultChunkBytes);
+    // error fails like an open error: a partial text is never given as the document. A
+    // scanner, if given, scans each stretch of text right after it is written, while it is
+    // still in the cache.
+    DocText readText(std::size_t chunkBytes = defaultChunkBytes, MarkScanner *scanner = nullptr);
 
 private:
     [[noreturn]] void fail() const;

@@ -4,15 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 
+#include "reader/kernels.h"
 #include "reader/normalise.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tl {
 
@@ -49,8 +48,6 @@ char *grow(char *data, std::size_t oldBytes, std::size_t newBytes)
         throw std::bad_alloc();
     return static_cast<char *>(p);
 }
-
-constexpr char crLf[2] = {'\r', '\n'};
 
 } // namespace
 
@@ -97,28 +94,7 @@ void DocText::release()
     capacity_ = 0;
 }
 
-const char *findBreakOrNul(const char *from, const char *to)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    while (to - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                         _mm_cmpeq_epi8(v, nul));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return from + __builtin_ctz(static_cast<unsigned>(mask));
-        from += 16;
-    }
-#endif
-    for (; from < to; ++from)
-        if (*from == '\r' || *from == '\n' || *from == '\0')
-            return from;
-    return to;
-}
-
-DocTextBuilder::DocTextBuilder(std::size_t expectedBytes)
+DocTextBuilder::DocTextBuilder(std::size_t expectedBytes, const kernels::Kernels &k) : kernels_(k)
 {
     ensureRoom(expectedBytes);
 }
@@ -127,8 +103,9 @@ DocTextBuilder::~DocTextBuilder() = default;
 
 void DocTextBuilder::ensureRoom(std::size_t inputBytes)
 {
-    // Every input byte may become two (a lone break), and finish() may add one CR LF.
-    const std::size_t needed = text_.size_ + 2 * inputBytes + 2;
+    // Every input byte may become two (a lone break), finish() may add one CR LF, and block
+    // copies may write up to a block beyond the end.
+    const std::size_t needed = text_.size_ + 2 * inputBytes + 2 + blockBytes;
     if (needed <= text_.capacity_ || inputBytes == 0)
         return;
     const std::size_t bytes = roundToPages(std::max(needed, text_.capacity_ * 2));
@@ -136,10 +113,18 @@ void DocTextBuilder::ensureRoom(std::size_t inputBytes)
     text_.capacity_ = bytes;
 }
 
-void DocTextBuilder::copyRun(const char *from, const char *to)
+void DocTextBuilder::prefault(std::size_t upTo)
 {
-    std::memcpy(text_.data_ + text_.size_, from, static_cast<std::size_t>(to - from));
-    text_.size_ += static_cast<std::size_t>(to - from);
+    // The text will reach at least this far (unless a NUL ends it): asking for the pages in
+    // one call is cheaper than taking a fault on each as the bytes arrive. Only a hint.
+#if defined(MADV_POPULATE_WRITE)
+    const std::size_t from = std::max(prefaulted_, text_.size_ / pageSize() * pageSize());
+    const std::size_t to = std::min(roundToPages(upTo), text_.capacity_);
+    if (to > from && madvise(text_.data_ + from, to - from, MADV_POPULATE_WRITE) == 0)
+        prefaulted_ = to;
+#else
+    (void)upTo;
+#endif
 }
 
 bool DocTextBuilder::append(std::string_view bytes)
@@ -147,48 +132,42 @@ bool DocTextBuilder::append(std::string_view bytes)
     if (ended_ || bytes.empty())
         return !ended_;
     ensureRoom(bytes.size());
+    prefault(text_.size_ + bytes.size());
     const char *p = bytes.data();
-    const char *end = p + bytes.size();
+    const char *const end = p + bytes.size();
+    // A CR that ended the last piece was written as CR LF already; its own LF may open this one.
     if (crLfDone_ && *p == '\n')
         ++p;
     crLfDone_ = false;
-    // Bytes already in their final form pile up in one run and are copied together; only a
-    // lone break (or the NUL) interrupts the run.
-    const char *run = p;
-    while (p < end) {
-        const char *q = findBreakOrNul(p, end);
-        if (q == end)
-            break;
-        if (*q == '\0') {
-            end = q;
-            ended_ = true;
-            break;
-        }
-        if (*q == '\r') {
-            if (q + 1 < end && q[1] == '\n') {
-                p = q + 2;
-                continue;
-            }
-            copyRun(run, q + 1);
-            text_.data_[text_.size_++] = '\n';
-            crLfDone_ = q + 1 == end; // its LF may open the next piece
-        } else {
-            copyRun(run, q);
-            copyRun(crLf, crLf + 2);
-        }
-        p = run = q + 1;
+    const kernels::Kernels &k = kernels_;
+    kernels::NormaliseState state;
+    char *out = k.normaliseBlocks(&p, end, text_.data_ + text_.size_, state);
+    // The last bytes go through a padded copy so that no block reads past the piece; the
+    // padding is no break, so a CR at the very end counts as lone.
+    char tail[4 * blockBytes];
+    const auto left = static_cast<std::size_t>(end - p);
+    if (!state.ended && left > 0) {
+        std::memcpy(tail, p, left);
+        std::memset(tail + left, 'x', sizeof tail - left);
+        for (std::size_t at = 0; !state.ended && at < left; at += blockBytes)
+            out = k.normaliseBlock(tail + at, std::min(blockBytes, left - at), out, state);
+        crLfDone_ = !state.ended && end[-1] == '\r';
     }
-    copyRun(run, end);
+    ended_ = state.ended;
+    text_.size_ = static_cast<std::size_t>(out - text_.data_);
     return !ended_;
 }
 
 DocText DocTextBuilder::finish()
 {
     // append() always leaves room for this closing break.
-    if (text_.size_ > 0 && text_.data_[text_.size_ - 1] != '\n')
-        copyRun(crLf, crLf + 2);
+    if (text_.size_ > 0 && text_.data_[text_.size_ - 1] != '\n') {
+        text_.data_[text_.size_++] = '\r';
+        text_.data_[text_.size_++] = '\n';
+    }
     // Give back the reserved pages that the text does not reach.
     const std::size_t used = roundToPages(text_.size_);
+    prefaulted_ = 0;
     if (used < text_.capacity_) {
         munmap(text_.data_ + used, text_.capacity_ - used);
         text_.capacity_ = used;

@@ -1,52 +1,22 @@
 #include "reader/marks.h"
 
+#include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "reader/kernels.h"
 
 namespace tl {
 
-std::size_t findKey(std::string_view text, std::size_t from, std::string_view key)
+std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
+                    const kernels::Kernels &kernels)
 {
     const std::size_t k = key.size();
     if (k == 0 || k > text.size() || from > text.size() - k)
         return std::string_view::npos;
     const char *const base = text.data();
-    if (k == 1) {
-        const void *hit = std::memchr(base + from, key[0], text.size() - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - base)
-                   : std::string_view::npos;
-    }
-    // A candidate needs both its first and its last byte right: on a text made of the key's
-    // first byte this still skips 16 positions per step.
-    const std::size_t lastStart = text.size() - k;
-    const char first = key[0];
-    const char last = key[k - 1];
-    std::size_t p = from;
-#if defined(__SSE2__)
-    const __m128i firstV = _mm_set1_epi8(first);
-    const __m128i lastV = _mm_set1_epi8(last);
-    while (p <= lastStart && lastStart - p >= 15) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + p + k - 1));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstV), _mm_cmpeq_epi8(b, lastV))));
-        while (mask) {
-            const std::size_t at = p + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(base + at + 1, key.data() + 1, k - 2) == 0)
-                return at;
-            mask &= mask - 1;
-        }
-        p += 16;
-    }
-#endif
-    for (; p <= lastStart; ++p)
-        if (base[p] == first && base[p + k - 1] == last &&
-            std::memcmp(base + p + 1, key.data() + 1, k - 2) == 0)
-            return p;
-    return std::string_view::npos;
+    // A candidate needs its first, second and last bytes right: on a text made of the key's
+    // first byte this still passes 64 positions per step.
+    return kernels.findKey(base, text.size(), from, key.data(), k);
 }
 
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd)
@@ -66,29 +36,84 @@ void VisitCounter::visit(std::uint64_t visits, ProgressSink &sink)
     count_ = total % (interval_ + 1);
 }
 
+MarkScanner::MarkScanner(std::string_view key, const kernels::Kernels &k)
+    : kernels_(k), key_(key), searchable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
+{
+}
+
+void MarkScanner::scan(std::string_view text, bool complete)
+{
+    const std::size_t length = text.size();
+    const std::size_t k = key_.size();
+    for (;;) {
+        if (inMarkedLine_) {
+            const void *cr =
+                next_ < length ? std::memchr(text.data() + next_, '\r', length - next_) : nullptr;
+            if (!cr && !complete) {
+                next_ = length;
+                return;
+            }
+            // Without a CR (a text that is not normalised) the line runs to the end.
+            const std::size_t lineEnd =
+                cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - text.data()) : length;
+            marks_.titles.push_back(cutTitle(text, lastMark_, k, lineEnd));
+            inMarkedLine_ = false;
+            next_ = std::min(lineEnd + 1, length); // the LF after the CR is the next visit
+        }
+        if (next_ >= length)
+            return;
+        kernels::MarkHit hits[256];
+        std::size_t from = next_;
+        const std::size_t found =
+            searchable_ ? kernels_.scanMarks(text.data(), length, &from, key_.data(), k, hits, 256)
+                        : 0;
+        for (std::size_t i = 0; i < found; ++i) {
+            const kernels::MarkHit &hit = hits[i];
+            visits_ += hit.mark - next_ + 1;
+            marks_.markPos.push_back(static_cast<Position>(hit.mark) + 1);
+            if (hit.lineEnd == std::string_view::npos) {
+                lastMark_ = hit.mark; // its CR is yet to come
+                inMarkedLine_ = true;
+                next_ = length;
+            } else {
+                marks_.titles.push_back(cutTitle(text, hit.mark, k, hit.lineEnd));
+                next_ = hit.lineEnd + 1; // the LF after the CR is the next visit
+            }
+        }
+        if (found == 256 || inMarkedLine_)
+            continue;
+        // A key starting in the last k - 1 bytes may still be completed by what follows.
+        const std::size_t examined = complete || !searchable_ ? length : (length >= k ? length - k + 1 : 0);
+        if (examined > next_) {
+            visits_ += examined - next_;
+            next_ = examined;
+        }
+        if (!complete)
+            reserveAhead();
+        return;
+    }
+}
+
+void MarkScanner::reserveAhead()
+{
+    const std::size_t have = marks_.markPos.size();
+    if (expected_ <= next_ || next_ == 0 || have + 4096 < marks_.markPos.capacity())
+        return;
+    // Room for the whole text at the density seen so far, and some; the part never used is
+    // never touched, so it costs address space only.
+    const double projected = double(have) * double(expected_) / double(next_) * 1.25 + 65536;
+    if (projected > double(marks_.markPos.capacity())) {
+        marks_.markPos.reserve(static_cast<std::size_t>(projected));
+        marks_.titles.reserve(static_cast<std::size_t>(projected));
+    }
+}
+
 Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink)
 {
-    Marks marks;
-    VisitCounter counter(text.size());
-    const bool searchable = key.find_first_of("\r\n") == std::string_view::npos;
-    std::size_t next = 0; // index of the next visit
-    while (next < text.size()) {
-        const std::size_t mark = searchable ? findKey(text, next, key) : std::string_view::npos;
-        if (mark == std::string_view::npos) {
-            counter.visit(text.size() - next, sink);
-            break;
-        }
-        // Visits up to and including the mark; the rest of its line up to the CR is skipped.
-        counter.visit(mark - next + 1, sink);
-        const void *cr = std::memchr(text.data() + mark + key.size(), '\r',
-                                     text.size() - mark - key.size());
-        const std::size_t lineEnd =
-            cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - text.data()) : text.size();
-        marks.markPos.push_back(static_cast<Position>(mark) + 1);
-        marks.titles.push_back(cutTitle(text, mark, key.size(), lineEnd));
-        next = lineEnd + 1;
-    }
-    return marks;
+    MarkScanner scanner(key);
+    scanner.scan(text, true);
+    VisitCounter(text.size()).visit(scanner.visits(), sink);
+    return scanner.takeMarks();
 }
 
 } // namespace tl

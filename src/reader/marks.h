@@ -2,16 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "reader/kernels.h"
 #include "reader/scan.h"
 
 namespace tl {
 
 // Index of the first occurrence of `key` in `text` that starts at or after `from`, or npos.
 // An empty key occurs nowhere, nor does one that would run past the end.
-std::size_t findKey(std::string_view text, std::size_t from, std::string_view key);
+std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
+                    const kernels::Kernels &k = kernels::best());
 
 // The title of a mark at index `mark` whose line ends with the CR at index `lineEnd`: the
 // bytes between the key and that CR, leading spaces removed.
@@ -33,10 +36,43 @@ struct Marks {
     std::vector<Title> titles;
 };
 
-// The scan loop over a normalised text: every position is visited in turn, a mark is taken
-// where the key starts, and the rest of a marked line up to its CR is passed over. Tells the
-// sink "advance" exactly as the visits add up ("begin" is the caller's). A key holding CR or
-// LF finds no mark.
+// The scan loop over a normalised text that may still be growing at its end: each call of
+// scan() goes on where the last one stopped, so the text can be scanned piece by piece while
+// it is still hot from being written, with the same marks as one scan of the whole. Every
+// position is visited in turn, a mark is taken where the key starts, and the rest of a marked
+// line up to its CR is passed over. A key holding CR or LF finds no mark.
+class MarkScanner {
+public:
+    explicit MarkScanner(std::string_view key, const kernels::Kernels &k = kernels::best());
+
+    // About how long the whole text will be, so that the lists of marks can be sized once
+    // from what the first pieces hold rather than grown by doubling.
+    void expectLength(std::uint64_t bytes) { expected_ = bytes; }
+
+    // `text` is the whole text so far (it may have moved since the last call); `complete`
+    // when nothing more will follow.
+    void scan(std::string_view text, bool complete);
+
+    // Visits so far: every position scanned but those passed over after marks.
+    std::uint64_t visits() const { return visits_; }
+    Marks takeMarks() { return std::move(marks_); }
+
+private:
+    const kernels::Kernels &kernels_;
+    std::string key_;
+    bool searchable_;
+    std::size_t next_ = 0;      // the next visit, or where the CR search of a marked line goes on
+    bool inMarkedLine_ = false; // looking for the CR that ends the last mark's line
+    std::size_t lastMark_ = 0;
+    std::uint64_t visits_ = 0;
+    std::uint64_t expected_ = 0;
+    Marks marks_;
+
+    void reserveAhead();
+};
+
+// The whole scan loop over a complete text, telling the sink "advance" as the visits add up
+// ("begin" is the caller's).
 Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink);
 
 } // namespace tl

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "reader/doctext.h"
+#include "reader/kernels.h"
 
 namespace tl {
 
@@ -15,7 +16,7 @@ namespace tl {
 class DocTextBuilder {
 public:
     // Reserves for about `expectedBytes` of input; more input is still taken.
-    explicit DocTextBuilder(std::size_t expectedBytes);
+    explicit DocTextBuilder(std::size_t expectedBytes, const kernels::Kernels &k = kernels::best());
     ~DocTextBuilder();
     DocTextBuilder(const DocTextBuilder &) = delete;
     DocTextBuilder &operator=(const DocTextBuilder &) = delete;
@@ -24,23 +25,26 @@ public:
     // bytes are ignored.
     bool append(std::string_view bytes);
     bool ended() const { return ended_; }
+    // The text as far as it is normalised; valid until the next call.
+    std::string_view written() const { return text_.view(); }
 
     // The finished text; the builder is empty afterwards.
     DocText finish();
 
 private:
-    void ensureRoom(std::size_t inputBytes);
-    void copyRun(const char *from, const char *to);
+    static constexpr std::size_t blockBytes = 64;
 
+    void ensureRoom(std::size_t inputBytes);
+    void prefault(std::size_t upTo);
+
+    const kernels::Kernels &kernels_;
     DocText text_;
     bool ended_ = false;
     bool crLfDone_ = false; // the last piece ended with a CR whose LF is already written
+    std::size_t prefaulted_ = 0; // pages below this offset are in memory already
 };
 
 // The normalised form of bytes held in memory.
 DocText NormaliseText(std::string_view bytes);
-
-// Index of the first CR, LF or NUL in [from, to), or `to`.
-const char *findBreakOrNul(const char *from, const char *to);
 
 } // namespace tl

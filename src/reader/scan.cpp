@@ -8,10 +8,15 @@ namespace tl {
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink)
 {
     DocumentFile file(path); // held until the scan loop has ended
+    // The scan loop runs over each stretch of text as soon as it is normalised, while it is
+    // still in the cache; its visits are told to the sink once the whole text is read and
+    // its length, on which the advance interval depends, is known.
+    MarkScanner scanner(key);
     ScanResult result;
-    result.text = file.readText();
+    result.text = file.readText(DocumentFile::defaultChunkBytes, &scanner);
     sink.begin();
-    Marks marks = FindMarks(result.text.view(), key, sink);
+    VisitCounter(result.text.size()).visit(scanner.visits(), sink);
+    Marks marks = scanner.takeMarks();
     result.markPos = std::move(marks.markPos);
     result.titles = std::move(marks.titles);
     return result;

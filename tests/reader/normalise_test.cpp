@@ -5,6 +5,7 @@
 
 #include "common/lines.h"
 #include "reader/docfile.h"
+#include "reader/kernels.h"
 #include "reader/normalise.h"
 #include "tempdir.h"
 
@@ -78,17 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"already_normal", "a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Every instruction-set variant of the byte loops this processor runs, on texts long enough
+// for whole blocks, cut into pieces of every kind of size.
 TEST(Normalise, AgreesWithTheLineRulesOnArbitraryBytes)
 {
     std::mt19937 random(7);
     const std::string alphabet = "ab #\r\n\r\n"s + '\0';
-    for (int round = 0; round < 2000; ++round) {
-        std::string bytes(random() % 120, ' ');
-        for (char &c : bytes)
-            c = alphabet[random() % (round % 3 == 0 ? alphabet.size() : alphabet.size() - 1)];
-        const std::string expected = reference(bytes);
-        ASSERT_EQ(tl::NormaliseText(bytes).view(), expected) << testing::PrintToString(bytes);
-        ASSERT_EQ(inPieces(bytes, 1 + random() % 7), expected) << testing::PrintToString(bytes);
+    for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string bytes(random() % 400, ' ');
+            const std::size_t letters = round % 3 == 0 ? alphabet.size() : alphabet.size() - 1;
+            for (char &c : bytes)
+                c = alphabet[random() % (round % 5 == 0 ? 3 : letters)];
+            const std::string expected = reference(bytes);
+            const std::size_t piece = 1 + random() % (round % 2 ? 7 : 300);
+            tl::DocTextBuilder builder(piece, *kernels);
+            for (std::size_t at = 0; at < bytes.size(); at += piece)
+                builder.append(std::string_view(bytes).substr(at, piece));
+            ASSERT_EQ(builder.finish().view(), expected)
+                << testing::PrintToString(bytes) << " in pieces of " << piece;
+        }
     }
 }
 

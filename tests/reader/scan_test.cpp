@@ -13,6 +13,7 @@
 
 #include "common/error.h"
 #include "reader/docfile.h"
+#include "reader/kernels.h"
 #include "reader/marks.h"
 #include "reader/scan.h"
 #include "tempdir.h"
@@ -51,7 +52,7 @@ struct ScanCase {
     std::string file;
     std::string key;
     MarkList marks;
-    int advances; // visits while L < 100
+    int advances; // the visits, while L < 100
 };
 
 void PrintTo(const ScanCase &c, std::ostream *os)
@@ -87,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"tab_and_trailing_spaces_stay", "##\tT  \n", "##", {{1, "\tT  "}}, 2},
         ScanCase{"lf_breaks_shift_positions", "x\ny\n## h\n", "##", {{7, "h"}}, 8},
         ScanCase{"longer_key", "%%% A\nxyz\n%%% B\n", "%%%", {{1, "A"}, {13, "B"}}, 9},
+        ScanCase{"heading_longer_than_a_block",
+                 "## " + std::string(100, 'x') + "\n## b\n" + std::string(150, 'y') + "\n", "##",
+                 {{1, std::string(100, 'x')}, {106, "b"}}, 52}, // 156 visits, L = 263
         ScanCase{"last_line_without_break", "a\r## end", "##", {{4, "end"}}, 5},
         ScanCase{"empty_key_finds_nothing", "## a\n", "", {}, 6},
         ScanCase{"empty_file", "", "##", {}, 0},
@@ -281,18 +285,57 @@ TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
 {
     std::mt19937 random(11);
     const std::string alphabet = "##!a";
-    for (int round = 0; round < 3000; ++round) {
-        std::string text(random() % 80, ' ');
-        std::string key(1 + random() % 4, ' ');
-        for (char &c : text)
-            c = alphabet[random() % alphabet.size()];
-        for (char &c : key)
-            c = alphabet[random() % alphabet.size()];
-        const std::size_t from = random() % (text.size() + 2);
-        const std::string_view view = text;
-        ASSERT_EQ(tl::findKey(view, from, key), from > view.size() ? view.npos : view.find(key, from))
-            << text << " from " << from << " key " << key;
+    for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text(random() % 300, ' ');
+            std::string key(1 + random() % 5, ' ');
+            for (char &c : text)
+                c = alphabet[random() % alphabet.size()];
+            for (char &c : key)
+                c = alphabet[random() % alphabet.size()];
+            const std::size_t from = random() % (text.size() + 2);
+            const std::string_view view = text;
+            ASSERT_EQ(tl::findKey(view, from, key, *kernels),
+                      from > view.size() ? view.npos : view.find(key, from))
+                << text << " from " << from << " key " << key;
+        }
     }
+}
+
+// Scanning a text while it grows gives what one scan of the whole gives, wherever it grows.
+TEST(MarkScanner, FindsTheSameMarksInAGrowingText)
+{
+    const std::string texts[] = {
+        "Intro\r\n## One\r\nAlpha\r\n##Two\r\nBeta\r\n",
+        "## a ## b\r\n##\r\n x ## y\r\n##   \r\n",
+        std::string(70, '#') + "#!\r\n" + std::string(60, '#') + "\r\n#!#!\r\n",
+        [] { // more marks than one batch
+            std::string many;
+            for (int i = 0; i < 300; ++i)
+                many += "#\r\n";
+            return many;
+        }(),
+    };
+    for (const tl::kernels::Kernels *kernels : tl::kernels::available())
+        for (const std::string &text : texts)
+            for (const std::string key : {"##", "#!", "#", "## ", "#!#"}) {
+                CountingSink whole;
+                const tl::Marks expected = tl::FindMarks(text, key, whole);
+                for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+                    tl::MarkScanner scanner(key, *kernels);
+                    scanner.scan(std::string_view(text).substr(0, cut), false);
+                    scanner.scan(text, true);
+                    CountingSink pieces;
+                    tl::VisitCounter(text.size()).visit(scanner.visits(), pieces);
+                    const tl::Marks marks = scanner.takeMarks();
+                    ASSERT_EQ(marks.markPos, expected.markPos) << key << " cut at " << cut;
+                    ASSERT_EQ(marks.titles.size(), expected.titles.size());
+                    for (std::size_t k = 0; k < marks.titles.size(); ++k)
+                        EXPECT_EQ(tl::titleText(text, marks.titles[k]),
+                                  tl::titleText(text, expected.titles[k]));
+                    EXPECT_EQ(pieces.advances, whole.advances);
+                }
+            }
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// One measurement per process, so that its peak memory is its own:
+//   tl_scanbench scan <key> <path>   ScanContents end to end
+//   tl_scanbench floor <path>        read() of the whole file into a fresh buffer of its size
+//   tl_scanbench time <command...>   runs the command; prints its wall time and peak memory
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "reader/scan.h"
+
+namespace {
+
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct CountingSink : tl::ProgressSink {
+    int begins = 0;
+    long advances = 0;
+    void begin() override { ++begins; }
+    void advance() override { ++advances; }
+};
+
+int scan(const char *key, const char *path)
+{
+    CountingSink sink;
+    const tl::ScanResult result = tl::ScanContents(key, path, sink);
+    std::printf("doc_text %zu marks %zu advances %ld\n", result.text.size(), result.markPos.size(),
+                sink.advances);
+    return 0;
+}
+
+int floor(const char *path)
+{
+    const int fd = open(path, O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        std::perror(path);
+        return 1;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const std::unique_ptr<char[]> buffer(new char[size]);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, buffer.get() + got, size - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    std::printf("read %zu\n", got);
+    return got == size ? 0 : 1;
+}
+
+int timed(char **command)
+{
+    const double start = now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(command[0], command);
+        std::perror(command[0]);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return 1;
+    const double seconds = now() - start;
+    std::fflush(stdout);
+    std::printf("time %.4f rss_kib %ld\n", seconds, usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? 0 : 1; // grep -c says 1 for none
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        if (argc == 4 && std::strcmp(argv[1], "scan") == 0)
+            return scan(argv[2], argv[3]);
+        if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
+            return floor(argv[2]);
+        if (argc >= 3 && std::strcmp(argv[1], "time") == 0)
+            return timed(argv + 2);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: tl_scanbench scan <key> <path> | floor <path> | time <command...>\n");
+    return 2;
+}

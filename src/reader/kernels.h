@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// The byte loops of normalising and searching, built once per instruction set (x86-64: the
+// baseline, AVX2, AVX-512BW) and chosen once for the processor at hand.
+namespace tl::kernels {
+
+struct NormaliseState {
+    bool crBefore = false; // the byte before the next block is a CR of the same piece
+    bool ended = false;    // a NUL has ended the text
+};
+
+struct MarkHit {
+    std::size_t mark;    // index of the key's first byte
+    std::size_t lineEnd; // index of the CR ending its line, or npos when the text has none yet
+};
+
+struct Kernels {
+    // Normalises the block of `n` (1 to 64) bytes at `in`, of which 128 may be read, into
+    // `out`, of which 64 bytes past the result may be written; gives the new end of `out`.
+    char *(*normaliseBlock)(const char *in, std::size_t n, char *out, NormaliseState &state);
+    // Normalises whole blocks from `*in` while at least 128 bytes are left before `end`.
+    char *(*normaliseBlocks)(const char **in, const char *end, char *out, NormaliseState &state);
+    // The first start at or after `from` where the key (length k >= 1) matches, or npos.
+    std::size_t (*findKey)(const char *text, std::size_t size, std::size_t from, const char *key,
+                           std::size_t k);
+    // From `*from` on: up to `maxHits` marks of the key (k >= 1), each with the CR that ends its
+    // line, the rest of which is passed over. Leaves `*from` at the next visit (at `size` after a
+    // hit without a CR); gives the number of hits.
+    std::size_t (*scanMarks)(const char *text, std::size_t size, std::size_t *from, const char *key,
+                             std::size_t k, MarkHit *hits, std::size_t maxHits);
+};
+
+const Kernels &best();
+
+// Every variant this processor can run, best last (for tests).
+std::vector<const Kernels *> available();
+
+} // namespace tl::kernels

@@ -1,0 +1,322 @@
+// Body of the kernels, compiled once per instruction set: the including file defines
+// TL_KERNEL_NS and is built with the matching compiler flags. No inline function or template
+// of a library may be used here: its copy built for a wider instruction set could be the one
+// the linker keeps for the whole program.
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "reader/kernels.h"
+
+namespace tl::kernels::TL_KERNEL_NS {
+
+namespace {
+
+struct Masks {
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t nul = 0;
+};
+
+#if defined(__AVX2__)
+inline std::uint64_t bits(__m256i lo, __m256i hi)
+{
+    return std::uint64_t(unsigned(_mm256_movemask_epi8(lo))) |
+           std::uint64_t(unsigned(_mm256_movemask_epi8(hi))) << 32;
+}
+#elif defined(__SSE2__)
+inline std::uint64_t bits(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+    return std::uint64_t(unsigned(_mm_movemask_epi8(a))) |
+           std::uint64_t(unsigned(_mm_movemask_epi8(b))) << 16 |
+           std::uint64_t(unsigned(_mm_movemask_epi8(c))) << 32 |
+           std::uint64_t(unsigned(_mm_movemask_epi8(d))) << 48;
+}
+#endif
+
+// Bit i: byte i of the 64 at s.
+inline Masks masksOf(const char *s)
+{
+    Masks m;
+#if defined(__AVX512BW__)
+    const __m512i v = _mm512_loadu_si512(s);
+    m.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+    m.lf = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+    m.nul = _mm512_testn_epi8_mask(v, v);
+#elif defined(__AVX2__)
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 32));
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    m.cr = bits(_mm256_cmpeq_epi8(lo, cr), _mm256_cmpeq_epi8(hi, cr));
+    m.lf = bits(_mm256_cmpeq_epi8(lo, lf), _mm256_cmpeq_epi8(hi, lf));
+    const __m256i nlo = _mm256_cmpeq_epi8(lo, zero);
+    const __m256i nhi = _mm256_cmpeq_epi8(hi, zero);
+    if (!_mm256_testz_si256(_mm256_or_si256(nlo, nhi), _mm256_or_si256(nlo, nhi)))
+        m.nul = bits(nlo, nhi);
+#elif defined(__SSE2__)
+    __m128i v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16 * i));
+    const auto eq = [&v](char c, int i) { return _mm_cmpeq_epi8(v[i], _mm_set1_epi8(c)); };
+    m.cr = bits(eq('\r', 0), eq('\r', 1), eq('\r', 2), eq('\r', 3));
+    m.lf = bits(eq('\n', 0), eq('\n', 1), eq('\n', 2), eq('\n', 3));
+    const __m128i anyNul = _mm_or_si128(_mm_or_si128(eq(0, 0), eq(0, 1)), _mm_or_si128(eq(0, 2), eq(0, 3)));
+    if (_mm_movemask_epi8(anyNul))
+        m.nul = bits(eq(0, 0), eq(0, 1), eq(0, 2), eq(0, 3));
+#else
+    for (int i = 0; i < 64; ++i) {
+        m.cr |= std::uint64_t(s[i] == '\r') << i;
+        m.lf |= std::uint64_t(s[i] == '\n') << i;
+        m.nul |= std::uint64_t(s[i] == '\0') << i;
+    }
+#endif
+    return m;
+}
+
+// Bit i: byte p + i is c.
+inline std::uint64_t bytesEqual(const char *p, char c)
+{
+#if defined(__AVX512BW__)
+    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(c));
+#elif defined(__AVX2__)
+    const __m256i v = _mm256_set1_epi8(c);
+    return bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), v),
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)), v));
+#elif defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8(c);
+    const auto eq = [&](int i) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i)), v);
+    };
+    return bits(eq(0), eq(1), eq(2), eq(3));
+#else
+    std::uint64_t m = 0;
+    for (int i = 0; i < 64; ++i)
+        m |= std::uint64_t(p[i] == c) << i;
+    return m;
+#endif
+}
+
+// Bit i: position p + i has the key's first, second and last bytes (k >= 2).
+inline std::uint64_t candidatesAt(const char *p, std::size_t k, char first, char second, char last)
+{
+#if defined(__AVX512BW__)
+    const __m512i a = _mm512_loadu_si512(p);
+    const __m512i b = _mm512_loadu_si512(p + 1);
+    const __m512i c = _mm512_loadu_si512(p + k - 1);
+    return _mm512_cmpeq_epi8_mask(a, _mm512_set1_epi8(first)) &
+           _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(second)) &
+           _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8(last));
+#elif defined(__AVX2__)
+    const auto half = [&](const char *q) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + 1));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q + k - 1));
+        return _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(first)),
+                                                 _mm256_cmpeq_epi8(b, _mm256_set1_epi8(second))),
+                                _mm256_cmpeq_epi8(c, _mm256_set1_epi8(last)));
+    };
+    return bits(half(p), half(p + 32));
+#elif defined(__SSE2__)
+    const auto quarter = [&](const char *q) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + k - 1));
+        return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, _mm_set1_epi8(first)),
+                                           _mm_cmpeq_epi8(b, _mm_set1_epi8(second))),
+                             _mm_cmpeq_epi8(c, _mm_set1_epi8(last)));
+    };
+    return bits(quarter(p), quarter(p + 16), quarter(p + 32), quarter(p + 48));
+#else
+    std::uint64_t m = 0;
+    for (int i = 0; i < 64; ++i)
+        m |= std::uint64_t(p[i] == first && p[i + 1] == second && p[i + k - 1] == last) << i;
+    return m;
+#endif
+}
+
+// The state lives in locals of the caller: through `out` (a char pointer) the compiler would
+// otherwise have to assume every store may change it.
+inline char *block(const char *s, std::size_t n, char *out, bool &crBefore, bool &ended)
+{
+    const Masks m = masksOf(s);
+    std::uint64_t valid = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    if (const std::uint64_t nul = m.nul & valid) { // the text ends before the first NUL
+        n = static_cast<std::size_t>(__builtin_ctzll(nul));
+        valid = (std::uint64_t(1) << n) - 1;
+        ended = true;
+    }
+    const std::uint64_t lfAfterCr = m.lf & ((m.cr << 1) | std::uint64_t(crBefore));
+    const std::uint64_t crBeforeLf = m.cr & ((m.lf >> 1) | (std::uint64_t(s[64] == '\n') << 63));
+    // Pairs stay as they are; a lone CR or lone LF becomes CR LF.
+    std::uint64_t odd = ((m.lf & ~lfAfterCr) | (m.cr & ~crBeforeLf)) & valid;
+    crBefore = n > 0 && ((m.cr >> (n - 1)) & 1);
+    std::size_t from = 0;
+    for (; odd; odd &= odd - 1) {
+        const auto at = static_cast<std::size_t>(__builtin_ctzll(odd));
+        std::memcpy(out, s + from, 64); // only the first (at - from) bytes count
+        out += at - from;
+        std::memcpy(out, "\r\n", 2);
+        out += 2;
+        from = at + 1;
+    }
+    std::memcpy(out, s + from, 64);
+    return out + (n - from);
+}
+
+char *normaliseBlock(const char *in, std::size_t n, char *out, NormaliseState &state)
+{
+    bool crBefore = state.crBefore, ended = state.ended;
+    out = block(in, n, out, crBefore, ended);
+    state.crBefore = crBefore;
+    state.ended = ended;
+    return out;
+}
+
+char *normaliseBlocks(const char **in, const char *end, char *out, NormaliseState &state)
+{
+    const char *p = *in;
+    bool crBefore = state.crBefore, ended = state.ended;
+    while (!ended && end - p >= 128) {
+        out = block(p, 64, out, crBefore, ended);
+        p += 64;
+    }
+    *in = p;
+    state.crBefore = crBefore;
+    state.ended = ended;
+    return out;
+}
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+inline std::size_t nextByte(const char *text, std::size_t size, std::size_t from, char c)
+{
+    for (; from + 64 <= size; from += 64)
+        if (const std::uint64_t m = bytesEqual(text + from, c))
+            return from + static_cast<std::size_t>(__builtin_ctzll(m));
+    for (; from < size; ++from)
+        if (text[from] == c)
+            return from;
+    return none;
+}
+
+inline std::size_t nextKey(const char *text, std::size_t size, std::size_t from, const char *key,
+                           std::size_t k)
+{
+    if (k > size || from > size - k)
+        return none;
+    if (k == 1)
+        return nextByte(text, size, from, key[0]);
+    const std::size_t lastStart = size - k;
+    const char first = key[0], second = key[1], last = key[k - 1];
+    const auto matches = [&](std::size_t at) {
+        return k <= 3 || std::memcmp(text + at + 2, key + 2, k - 3) == 0;
+    };
+    std::size_t p = from;
+    // Whole blocks of 64 starts, as long as every byte they compare lies inside the text.
+    for (; p <= lastStart && lastStart - p >= 63; p += 64) {
+        for (std::uint64_t m = candidatesAt(text + p, k, first, second, last); m; m &= m - 1) {
+            const std::size_t at = p + static_cast<std::size_t>(__builtin_ctzll(m));
+            if (matches(at))
+                return at;
+        }
+    }
+    for (; p <= lastStart; ++p)
+        if (text[p] == first && text[p + 1] == second && text[p + k - 1] == last && matches(p))
+            return p;
+    return none;
+}
+
+std::size_t findKey(const char *text, std::size_t size, std::size_t from, const char *key,
+                    std::size_t k)
+{
+    return nextKey(text, size, from, key, k);
+}
+
+// Bits at and above `from` (none when from >= 64).
+inline std::uint64_t bitsFrom(std::size_t from)
+{
+    return from >= 64 ? 0 : ~std::uint64_t(0) << from;
+}
+
+// Works a block of 64 positions at a time: the candidates and the CRs of a block are found
+// together, and the marks and line ends inside it are then picked out of the two masks, so
+// that a text full of short marked lines costs no chain of dependent loads.
+std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, const char *key,
+                      std::size_t k, MarkHit *hits, std::size_t maxHits)
+{
+    std::size_t pos = *from; // the next visit while searching
+    std::size_t n = 0;
+    if (k > size || maxHits == 0)
+        return 0;
+    const std::size_t lastStart = size - k;
+    const char first = key[0], second = k > 1 ? key[1] : key[0], last = key[k - 1];
+    const auto matches = [&](std::size_t at) {
+        return k <= 3 || std::memcmp(text + at + 2, key + 2, k - 3) == 0;
+    };
+    bool inLine = false;
+    std::size_t mark = 0;
+    std::size_t block = pos;
+    for (; block <= lastStart && lastStart - block >= 63; block += 64) {
+        std::uint64_t candidates = k == 1 ? bytesEqual(text + block, first)
+                                          : candidatesAt(text + block, k, first, second, last);
+        std::uint64_t crs = bytesEqual(text + block, '\r');
+        for (;;) {
+            if (inLine) {
+                const std::uint64_t end = crs & bitsFrom(mark + 1 > block ? mark + 1 - block : 0);
+                if (!end)
+                    break;
+                const std::size_t cr = block + static_cast<std::size_t>(__builtin_ctzll(end));
+                hits[n++] = {mark, cr};
+                inLine = false;
+                pos = cr + 1;
+                if (n == maxHits) {
+                    *from = pos;
+                    return n;
+                }
+            }
+            std::uint64_t next = candidates & bitsFrom(pos - block);
+            while (next && !matches(block + static_cast<std::size_t>(__builtin_ctzll(next))))
+                next &= next - 1;
+            if (!next)
+                break;
+            mark = block + static_cast<std::size_t>(__builtin_ctzll(next));
+            inLine = true;
+        }
+        if (!inLine)
+            pos = block + 64;
+    }
+    // The last positions one by one, where a whole block would read past the text.
+    const std::size_t resume = inLine ? mark + 1 : pos;
+    for (std::size_t at = resume > block ? resume : block; at < size; ++at) {
+        if (inLine) {
+            if (text[at] != '\r')
+                continue;
+            hits[n++] = {mark, at};
+            inLine = false;
+            pos = at + 1;
+            if (n == maxHits)
+                break;
+        } else if (at <= lastStart && text[at] == first && text[at + k - 1] == last &&
+                   (k < 2 || text[at + 1] == second) && matches(at)) {
+            mark = at;
+            inLine = true;
+        }
+    }
+    if (inLine) {
+        hits[n++] = {mark, none};
+        pos = size;
+    }
+    *from = pos;
+    return n;
+}
+
+} // namespace
+
+extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &findKey, &scanMarks};
+
+} // namespace tl::kernels::TL_KERNEL_NS

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the catalogue benchmark once, then prints the medians of its repetitions
-# and the ratios that matter: time per section from 1,000 to 65,535 sections, LoadDB of the
-# largest catalogue, and SaveDB against a plain writer of the same bytes.
+# (wall clock, with the processor time beside it) and the ratios that matter: time per
+# section from 1,000 to 65,535 sections, LoadDB of the largest catalogue, and SaveDB against
+# a plain writer of the same bytes.
 #   bench/compare-catalogue.sh [repetitions]      (BUILD_DIR, TOMELET_BENCH_DIR may be set)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,18 +23,19 @@ awk -F, '
         split(name, part, "/")
         op = part[1]; sub(/^BM_/, "", op)
         n = part[2]
-        t = $3
-        if ($5 == "ns") t /= 1000; else if ($5 == "ms") t *= 1000; else if ($5 == "s") t *= 1e6
-        us[op, n] = t
+        scale = 1
+        if ($5 == "ns") scale = 0.001; else if ($5 == "ms") scale = 1000; else if ($5 == "s") scale = 1e6
+        us[op, n] = $3 * scale
+        cpu[op, n] = $4 * scale
         if (!(op in seen)) { seen[op] = 1; ops[++nops] = op }
     }
     END {
         split("1000 10000 65535", sizes, " ")
-        printf "%-11s %8s %14s %14s\n", "operation", "sections", "median (us)", "per section (ns)"
+        printf "%-11s %8s %12s %18s %12s\n", "operation", "sections", "median (us)", "per section (ns)", "cpu (us)"
         for (i = 1; i <= nops; ++i)
             for (j = 1; j <= 3; ++j) {
                 n = sizes[j]
-                printf "%-11s %8d %14.1f %14.1f\n", ops[i], n, us[ops[i], n], us[ops[i], n] * 1000 / n
+                printf "%-11s %8d %12.1f %18.1f %12.1f\n", ops[i], n, us[ops[i], n], us[ops[i], n] * 1000 / n, cpu[ops[i], n]
             }
         print ""
         print "per section, 65,535 against 1,000 (goal: at most 1.5):"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -156,8 +158,6 @@ public:
     mode_t oldMode = 0;
     Fd tempFile;
     bool ownsTemp = false;
-    std::string buffer;
-    static constexpr size_t bufferSize = 64 * 1024;
 
     explicit Replacement(std::string path) : target(std::move(path)), temp(target + ".tmp") {}
     ~Replacement()
@@ -193,20 +193,22 @@ public:
         if (::ftruncate(tempFile.get(), 0) != 0 ||
             (oldIsFile && ::fchmod(tempFile.get(), oldMode) != 0))
             throw Error(msg::cannotWriteFile(target));
-        buffer.reserve(bufferSize);
+        buffer_.reset(new char[bufferSize]); // not zero-filled: every byte is written before use
     }
 
     // Written through a small buffer, so that a large catalogue is never held whole in memory.
     void put(std::string_view bytes)
     {
-        if (buffer.size() + bytes.size() > bufferSize)
+        if (used_ + bytes.size() > bufferSize) {
             flush();
-        if (bytes.size() > bufferSize) {
-            if (!writeAll(tempFile.get(), bytes))
-                throw Error(msg::cannotWriteFile(target));
-            return;
+            if (bytes.size() > bufferSize) {
+                if (!writeAll(tempFile.get(), bytes))
+                    throw Error(msg::cannotWriteFile(target));
+                return;
+            }
         }
-        buffer.append(bytes);
+        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
     }
 
     void put16(size_t value)
@@ -240,12 +242,17 @@ public:
     }
 
 private:
+    static constexpr size_t bufferSize = 256 * 1024;
+
     void flush()
     {
-        if (!writeAll(tempFile.get(), buffer))
+        if (!writeAll(tempFile.get(), std::string_view(buffer_.get(), used_)))
             throw Error(msg::cannotWriteFile(target));
-        buffer.clear();
+        used_ = 0;
     }
+
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
 };
 
 // Keeps the previous records file reachable until the tree file is in place too, so that a

@@ -31,19 +31,20 @@ awk -F, '
     }
     END {
         split("1000 10000 65535", sizes, " ")
-        printf "%-11s %8s %12s %18s %12s\n", "operation", "sections", "median (us)", "per section (ns)", "cpu (us)"
+        printf "%-12s %8s %12s %18s %12s\n", "operation", "sections", "median (us)", "per section (ns)", "cpu (us)"
         for (i = 1; i <= nops; ++i)
             for (j = 1; j <= 3; ++j) {
                 n = sizes[j]
-                printf "%-11s %8d %12.1f %18.1f %12.1f\n", ops[i], n, us[ops[i], n], us[ops[i], n] * 1000 / n, cpu[ops[i], n]
+                printf "%-12s %8d %12.1f %18.1f %12.1f\n", ops[i], n, us[ops[i], n], us[ops[i], n] * 1000 / n, cpu[ops[i], n]
             }
         print ""
         print "per section, 65,535 against 1,000 (goal: at most 1.5):"
         for (i = 1; i <= nops; ++i) {
             op = ops[i]
-            printf "  %-11s %.2f\n", op, (us[op, 65535] / 65535) / (us[op, 1000] / 1000)
+            printf "  %-12s %.2f\n", op, (us[op, 65535] / 65535) / (us[op, 1000] / 1000)
         }
-        printf "LoadDB of 65,535 sections: %.1f ms (goal: at most 50 ms)\n", us["LoadDB", 65535] / 1000
+        printf "LoadDB of 65,535 sections: %.1f ms, %.1f ms into an empty tree (goal: at most 50 ms)\n",
+            us["LoadDB", 65535] / 1000, us["LoadDBEmpty", 65535] / 1000
         print "SaveDB against the plain writer (goal: at most 1.5):"
         for (j = 1; j <= 3; ++j) {
             n = sizes[j]

@@ -146,6 +146,24 @@ void BM_LoadDB(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * nodes);
 }
 
+// LoadDB into an empty tree: the same, without releasing a previous catalogue first.
+void BM_LoadDBEmpty(benchmark::State &state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    const std::string dir = benchDir().make("load-empty-" + std::to_string(nodes));
+    tl::SaveDB(catalogue(nodes), dir);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<tl::TCatalogueTree>();
+        state.ResumeTiming();
+        tl::LoadDB(*tree, dir);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * nodes);
+}
+
 void BM_NodeAtWalk(benchmark::State &state)
 {
     const int nodes = static_cast<int>(state.range(0));
@@ -164,6 +182,7 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_SaveDB)->Apply(sizes);
 BENCHMARK(BM_PlainWrite)->Apply(sizes);
 BENCHMARK(BM_LoadDB)->Apply(sizes);
+BENCHMARK(BM_LoadDBEmpty)->Apply(sizes);
 BENCHMARK(BM_NodeAtWalk)->Apply(sizes);
 
 } // namespace

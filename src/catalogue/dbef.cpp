@@ -82,6 +82,36 @@ int positionOf(const TSectionNode *node, const std::vector<std::unique_ptr<TSect
     return -1;
 }
 
+// Shows the selection of a view only while the view has the keyboard focus.
+class FocusOnlySelection final : public QStyledItemDelegate {
+public:
+    explicit FocusOnlySelection(QAbstractItemView *view) : QStyledItemDelegate(view), view_(view)
+    {
+        view->setItemDelegate(this);
+        view->installEventFilter(this);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!view_->hasFocus())
+            option->state &= ~QStyle::State_Selected;
+    }
+
+    // Watches only the view itself (the delegate opens no editors in these views).
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == view_ &&
+            (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            view_->viewport()->update();
+        return false;
+    }
+
+private:
+    QAbstractItemView *view_;
+};
+
 } // namespace
 
 // The sections tree: a section is dragged with a mark of its own, and drops go to the editor.
@@ -236,11 +266,6 @@ void TDBForm::createMenu()
 
 void TDBForm::createPanes()
 {
-    // Selected rows show only in the pane that has the keyboard focus.
-    const QString hideSelection = QStringLiteral(
-        "QTreeView:!focus { selection-background-color: palette(base); selection-color: "
-        "palette(text); }");
-
     Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -255,6 +280,7 @@ void TDBForm::createPanes()
     HeaderControl1->setSectionsMovable(false);
     HeaderControl1->setStretchLastSection(true);
     HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->setFixedHeight(HeaderControl1->sizeHint().height());
 
     folder = new SectionTree;
     folder->setObjectName(QStringLiteral("folder"));
@@ -271,7 +297,7 @@ void TDBForm::createPanes()
     folder->viewport()->setAcceptDrops(true);
     folder->setDragDropMode(QAbstractItemView::DragDrop);
     folder->setDefaultDropAction(Qt::MoveAction);
-    folder->setStyleSheet(hideSelection);
+    new FocusOnlySelection(folder);
 
     auto *panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -297,7 +323,7 @@ void TDBForm::createPanes()
     file_list->setAllColumnsShowFocus(true);
     file_list->setSelectionMode(QAbstractItemView::SingleSelection);
     file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    file_list->setStyleSheet(hideSelection);
+    new FocusOnlySelection(file_list);
 
     vgSplitter1 = ui::makeSplitter(Panel1, file_list, 185, this);
 

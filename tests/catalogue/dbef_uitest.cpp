@@ -1075,8 +1075,8 @@ TEST_F(EditorTest, ScreenshotWhenAskedFor)
     form->resize(560, 300);
     clickNode("Shells");
     clickRow(0);
-    folder->setFocus();
-    QApplication::processEvents();
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), folder);
     ASSERT_TRUE(form->grab().save(QString::fromLocal8Bit(out), "PNG"));
 }
 

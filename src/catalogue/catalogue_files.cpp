@@ -199,6 +199,8 @@ public:
     // Written through a small buffer, so that a large catalogue is never held whole in memory.
     void put(std::string_view bytes)
     {
+        if (bytes.empty())
+            return; // an empty view may point nowhere, which memcpy must not be given
         if (used_ + bytes.size() > bufferSize) {
             flush();
             if (bytes.size() > bufferSize) {

@@ -193,6 +193,17 @@ char *normaliseBlocks(const char **in, const char *end, char *out, NormaliseStat
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
+// The key's bytes between its second and its last, which the candidate masks do not check.
+// A plain loop, not memcmp: a call inside the block loops would make the compiler keep their
+// vectors in memory.
+inline bool middleMatches(const char *at, const char *key, std::size_t k)
+{
+    for (std::size_t i = 2; i + 1 < k; ++i)
+        if (at[i] != key[i])
+            return false;
+    return true;
+}
+
 inline std::size_t nextByte(const char *text, std::size_t size, std::size_t from, char c)
 {
     for (; from + 64 <= size; from += 64)
@@ -213,9 +224,7 @@ inline std::size_t nextKey(const char *text, std::size_t size, std::size_t from,
         return nextByte(text, size, from, key[0]);
     const std::size_t lastStart = size - k;
     const char first = key[0], second = key[1], last = key[k - 1];
-    const auto matches = [&](std::size_t at) {
-        return k <= 3 || std::memcmp(text + at + 2, key + 2, k - 3) == 0;
-    };
+    const auto matches = [text, key, k](std::size_t at) { return middleMatches(text + at, key, k); };
     std::size_t p = from;
     // Whole blocks of 64 starts, as long as every byte they compare lies inside the text.
     for (; p <= lastStart && lastStart - p >= 63; p += 64) {
@@ -255,16 +264,18 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
         return 0;
     const std::size_t lastStart = size - k;
     const char first = key[0], second = k > 1 ? key[1] : key[0], last = key[k - 1];
-    const auto matches = [&](std::size_t at) {
-        return k <= 3 || std::memcmp(text + at + 2, key + 2, k - 3) == 0;
-    };
+    const auto matches = [text, key, k](std::size_t at) { return middleMatches(text + at, key, k); };
     bool inLine = false;
     std::size_t mark = 0;
     std::size_t block = pos;
     for (; block <= lastStart && lastStart - block >= 63; block += 64) {
-        std::uint64_t candidates = k == 1 ? bytesEqual(text + block, first)
-                                          : candidatesAt(text + block, k, first, second, last);
-        std::uint64_t crs = bytesEqual(text + block, '\r');
+        const std::uint64_t candidates = k == 1 ? bytesEqual(text + block, first)
+                                                : candidatesAt(text + block, k, first, second, last);
+        if (!candidates && !inLine) {
+            pos = block + 64;
+            continue;
+        }
+        const std::uint64_t crs = bytesEqual(text + block, '\r');
         for (;;) {
             if (inLine) {
                 const std::uint64_t end = crs & bitsFrom(mark + 1 > block ? mark + 1 - block : 0);

@@ -157,12 +157,24 @@ protected:
         drag->exec(Qt::MoveAction); // the drop moves the section itself; nothing is removed here
     }
 
-    void dragEnterEvent(QDragEnterEvent *event) override { answer(event); }
-    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
-    void dragLeaveEvent(QDragLeaveEvent *event) override { event->accept(); }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (answer(event))
+            setState(DraggingState);
+    }
+    // The view's own handling scrolls a long tree while dragging near its edges; whether a
+    // drop is accepted is ours to say.
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        QTreeWidget::dragMoveEvent(event);
+        answer(event);
+    }
+    void dragLeaveEvent(QDragLeaveEvent *event) override { QTreeWidget::dragLeaveEvent(event); }
 
     void dropEvent(QDropEvent *event) override
     {
+        stopAutoScroll();
+        setState(NoState);
         if (!dragOver || !dragOver(event->mimeData())) {
             event->ignore();
             return;
@@ -174,14 +186,15 @@ protected:
     }
 
 private:
-    void answer(QDropEvent *event)
+    bool answer(QDropEvent *event)
     {
         if (dragOver && dragOver(event->mimeData())) {
             event->setDropAction(Qt::MoveAction);
             event->accept();
-        } else {
-            event->ignore();
+            return true;
         }
+        event->ignore();
+        return false;
     }
 
     const QTreeWidgetItem *lastShownItem() const
@@ -297,6 +310,7 @@ void TDBForm::createPanes()
     folder->viewport()->setAcceptDrops(true);
     folder->setDragDropMode(QAbstractItemView::DragDrop);
     folder->setDefaultDropAction(Qt::MoveAction);
+    folder->setDropIndicatorShown(false); // the zones, not the view, decide where a drop goes
     new FocusOnlySelection(folder);
 
     auto *panelLayout = new QVBoxLayout(Panel1);

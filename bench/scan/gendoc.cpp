@@ -110,7 +110,8 @@ int main(int argc, char **argv)
     char *end = nullptr;
     unsigned long long bytes = argc == 4 ? std::strtoull(argv[2], &end, 10) : 0;
     if (argc != 4 || !parseKind(argv[1], kind) || end == argv[2] || *end) {
-        std::fprintf(stderr, "usage: tl_gendoc <lf|crlf|mixed|worst|everyline> <bytes> <out-path>\n");
+        std::fprintf(stderr,
+                     "usage: tl_gendoc <lf|crlf|mixed|worst|everyline> <bytes> <out-path>\n");
         return 2;
     }
     std::FILE *out = std::fopen(argv[3], "wb");

@@ -98,6 +98,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: tl_scanbench scan <key> <path> | floor <path> | time <command...>\n");
+    std::fprintf(stderr,
+                 "usage: tl_scanbench scan <key> <path> | floor <path> | time <command...>\n");
     return 2;
 }

@@ -85,8 +85,9 @@ std::string referenceSection(const std::string &text, const std::vector<tl::Posi
                              std::size_t keyLength, std::size_t k)
 {
     const std::int64_t start = marks[k] + 1;
-    const std::int64_t stop = k + 1 == marks.size() ? static_cast<std::int64_t>(text.size())
-                                                   : marks[k + 1] - static_cast<std::int64_t>(keyLength);
+    const std::int64_t stop = k + 1 == marks.size()
+                                  ? static_cast<std::int64_t>(text.size())
+                                  : marks[k + 1] - static_cast<std::int64_t>(keyLength);
     std::string s = stop > start ? text.substr(start - 1, stop - start) : "";
     s.erase(0, keyLength - 1);
     while (!s.empty() && s[0] == ' ')
@@ -120,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Normalising and scanning piece by piece, with every variant of the byte loops.
     const std::string expected = tl::JoinLines(tl::SplitLines(bytes));
-    check(tl::NormaliseText(bytes).view() == expected, "normalised text differs from the line rules");
+    check(tl::NormaliseText(bytes).view() == expected,
+          "normalised text differs from the line rules");
     checkNormalForm(expected);
     const Reference ref = referenceScan(expected, key);
     for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {

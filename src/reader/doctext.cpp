@@ -12,7 +12,6 @@
 #include "reader/kernels.h"
 #include "reader/normalise.h"
 
-
 namespace tl {
 
 namespace {
@@ -33,8 +32,8 @@ std::size_t roundToPages(std::size_t bytes)
 // us. The kernel hands them out already cleared, so a text never shows stale bytes.
 char *reserve(std::size_t bytes)
 {
-    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     return static_cast<char *>(p);

@@ -65,7 +65,8 @@ inline Masks masksOf(const char *s)
     const auto eq = [&v](char c, int i) { return _mm_cmpeq_epi8(v[i], _mm_set1_epi8(c)); };
     m.cr = bits(eq('\r', 0), eq('\r', 1), eq('\r', 2), eq('\r', 3));
     m.lf = bits(eq('\n', 0), eq('\n', 1), eq('\n', 2), eq('\n', 3));
-    const __m128i anyNul = _mm_or_si128(_mm_or_si128(eq(0, 0), eq(0, 1)), _mm_or_si128(eq(0, 2), eq(0, 3)));
+    const __m128i anyNul =
+        _mm_or_si128(_mm_or_si128(eq(0, 0), eq(0, 1)), _mm_or_si128(eq(0, 2), eq(0, 3)));
     if (_mm_movemask_epi8(anyNul))
         m.nul = bits(eq(0, 0), eq(0, 1), eq(0, 2), eq(0, 3));
 #else
@@ -85,8 +86,9 @@ inline std::uint64_t bytesEqual(const char *p, char c)
     return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(c));
 #elif defined(__AVX2__)
     const __m256i v = _mm256_set1_epi8(c);
-    return bits(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), v),
-                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)), v));
+    return bits(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), v),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)), v));
 #elif defined(__SSE2__)
     const __m128i v = _mm_set1_epi8(c);
     const auto eq = [&](int i) {
@@ -224,7 +226,9 @@ inline std::size_t nextKey(const char *text, std::size_t size, std::size_t from,
         return nextByte(text, size, from, key[0]);
     const std::size_t lastStart = size - k;
     const char first = key[0], second = key[1], last = key[k - 1];
-    const auto matches = [text, key, k](std::size_t at) { return middleMatches(text + at, key, k); };
+    const auto matches = [text, key, k](std::size_t at) {
+        return middleMatches(text + at, key, k);
+    };
     std::size_t p = from;
     // Whole blocks of 64 starts, as long as every byte they compare lies inside the text.
     for (; p <= lastStart && lastStart - p >= 63; p += 64) {
@@ -264,13 +268,16 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
         return 0;
     const std::size_t lastStart = size - k;
     const char first = key[0], second = k > 1 ? key[1] : key[0], last = key[k - 1];
-    const auto matches = [text, key, k](std::size_t at) { return middleMatches(text + at, key, k); };
+    const auto matches = [text, key, k](std::size_t at) {
+        return middleMatches(text + at, key, k);
+    };
     bool inLine = false;
     std::size_t mark = 0;
     std::size_t block = pos;
     for (; block <= lastStart && lastStart - block >= 63; block += 64) {
-        const std::uint64_t candidates = k == 1 ? bytesEqual(text + block, first)
-                                                : candidatesAt(text + block, k, first, second, last);
+        const std::uint64_t candidates = k == 1
+                                             ? bytesEqual(text + block, first)
+                                             : candidatesAt(text + block, k, first, second, last);
         if (!candidates && !inLine) {
             pos = block + 64;
             continue;

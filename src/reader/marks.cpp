@@ -37,7 +37,8 @@ void VisitCounter::visit(std::uint64_t visits, ProgressSink &sink)
 }
 
 MarkScanner::MarkScanner(std::string_view key, const kernels::Kernels &k)
-    : kernels_(k), key_(key), searchable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
+    : kernels_(k), key_(key),
+      searchable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
 {
 }
 
@@ -83,7 +84,8 @@ void MarkScanner::scan(std::string_view text, bool complete)
         if (found == 256 || inMarkedLine_)
             continue;
         // A key starting in the last k - 1 bytes may still be completed by what follows.
-        const std::size_t examined = complete || !searchable_ ? length : (length >= k ? length - k + 1 : 0);
+        const std::size_t examined =
+            complete || !searchable_ ? length : (length >= k ? length - k + 1 : 0);
         if (examined > next_) {
             visits_ += examined - next_;
             next_ = examined;

@@ -40,7 +40,7 @@ private:
     const kernels::Kernels &kernels_;
     DocText text_;
     bool ended_ = false;
-    bool crLfDone_ = false; // the last piece ended with a CR whose LF is already written
+    bool crLfDone_ = false;      // the last piece ended with a CR whose LF is already written
     std::size_t prefaulted_ = 0; // pages below this offset are in memory already
 };
 

@@ -80,17 +80,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScanTest,
     testing::Values(
         // Visits 1-8, 15-23, 29-35.
-        ScanCase{"worked_example", "Intro\n## One\nAlpha\n##Two\nBeta", "##", {{8, "One"}, {23, "Two"}}, 24},
+        ScanCase{"worked_example",
+                 "Intro\n## One\nAlpha\n##Two\nBeta",
+                 "##",
+                 {{8, "One"}, {23, "Two"}},
+                 24},
         ScanCase{"mark_mid_line", "a ## b ## c\r\nrest\r\n", "##", {{3, "b ## c"}}, 10},
         ScanCase{"key_twice_on_a_line_is_one_mark", "## a ## b\n", "##", {{1, "a ## b"}}, 2},
         ScanCase{"case_sensitive", "AB x\nab y\n", "ab", {{7, "y"}}, 8},
-        ScanCase{"key_alone_or_with_spaces_gives_empty_titles", "##\n##   \n", "##", {{1, ""}, {5, ""}}, 4},
+        ScanCase{"key_alone_or_with_spaces_gives_empty_titles",
+                 "##\n##   \n",
+                 "##",
+                 {{1, ""}, {5, ""}},
+                 4},
         ScanCase{"tab_and_trailing_spaces_stay", "##\tT  \n", "##", {{1, "\tT  "}}, 2},
         ScanCase{"lf_breaks_shift_positions", "x\ny\n## h\n", "##", {{7, "h"}}, 8},
         ScanCase{"longer_key", "%%% A\nxyz\n%%% B\n", "%%%", {{1, "A"}, {13, "B"}}, 9},
         ScanCase{"heading_longer_than_a_block",
-                 "## " + std::string(100, 'x') + "\n## b\n" + std::string(150, 'y') + "\n", "##",
-                 {{1, std::string(100, 'x')}, {106, "b"}}, 52}, // 156 visits, L = 263
+                 "## " + std::string(100, 'x') + "\n## b\n" + std::string(150, 'y') + "\n",
+                 "##",
+                 {{1, std::string(100, 'x')}, {106, "b"}},
+                 52}, // 156 visits, L = 263
         ScanCase{"last_line_without_break", "a\r## end", "##", {{4, "end"}}, 5},
         ScanCase{"empty_key_finds_nothing", "## a\n", "", {}, 6},
         ScanCase{"empty_file", "", "##", {}, 0},
@@ -103,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The bar advances once per (L div 100 + 1) visits and never reaches 100 in the loop.
 TEST(ScanProgress, AdvancesAsTheTextLengthSays)
 {
-    const std::pair<std::size_t, int> table[] = {{35, 35},   {99, 99},   {100, 50},
-                                                 {250, 83},  {1000, 90}, {12345, 99}};
+    const std::pair<std::size_t, int> table[] = {{35, 35},  {99, 99},   {100, 50},
+                                                 {250, 83}, {1000, 90}, {12345, 99}};
     tl::test::TempDir dir;
     for (const auto &[length, advances] : table) {
         CountingSink sink;
@@ -267,12 +277,19 @@ TEST(FindKey, FindsOnlyWholeKeysThatFit)
     const std::string hashes(100, '#');
     const std::string tail = hashes + "#!";
     const FindCase table[] = {
-        {"abc", 0, "cd", none},          {"ab", 0, "abc", none},
-        {"xx##", 0, "##", 2},            {"xx##", 3, "##", none},
-        {"xx##", 9, "##", none},         {"", 0, "#", none},
-        {"a#", 0, "#", 1},               {"abc", 0, "", none},
-        {hashes, 0, "#!", none},         {tail, 0, "#!", 100},
-        {tail, 100, "#!", 100},   {tail, 101, "#!", none},         {"aXb aXb aXc", 0, "aXc", 8},
+        {"abc", 0, "cd", none},
+        {"ab", 0, "abc", none},
+        {"xx##", 0, "##", 2},
+        {"xx##", 3, "##", none},
+        {"xx##", 9, "##", none},
+        {"", 0, "#", none},
+        {"a#", 0, "#", 1},
+        {"abc", 0, "", none},
+        {hashes, 0, "#!", none},
+        {tail, 0, "#!", 100},
+        {tail, 100, "#!", 100},
+        {tail, 101, "#!", none},
+        {"aXb aXb aXc", 0, "aXc", 8},
         {"0123456789abcdefaXbaXc", 0, "aXc", 19},
         {"ab AB aB", 0, "AB", 3},
     };

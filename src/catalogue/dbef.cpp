@@ -99,12 +99,13 @@ protected:
             option->state &= ~QStyle::State_Selected;
     }
 
-    // Watches only the view itself (the delegate opens no editors in these views).
+    // Watches only the view itself (the delegate opens no editors in these views). The cast
+    // fails while the view is being destroyed, when it still loses the focus.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == view_ &&
-            (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            view_->viewport()->update();
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            if (auto *view = qobject_cast<QAbstractItemView *>(watched))
+                view->viewport()->update();
         return false;
     }
 

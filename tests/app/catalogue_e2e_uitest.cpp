@@ -130,7 +130,8 @@ TEST_F(CatalogueEndToEnd, CatalogueMadeInTheEditorOpensAndReads)
             whenModalShown([&](QWidget *fileDialog) {
                 auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 ASSERT_TRUE(name);
-                QTest::keyClicks(name, QString::fromStdString(document));
+                name->setText(QString::fromStdString(document)); // no completion list
+
                 QTest::keyClick(name, Qt::Key_Return);
             });
             QTest::mouseClick(form->RxSpeedButton1, Qt::LeftButton); // "..."

@@ -322,8 +322,9 @@ void answerFileDialog(QWidget *modal, const QString &typed, QString *startedWith
         QTest::keyClick(name, Qt::Key_Escape);
         return;
     }
-    name->selectAll();
-    QTest::keyClicks(name, typed);
+    // Put in whole: typed key by key, the name would open the dialog's completion list
+    // whenever the folder has been listed in time, and Return would go to that list.
+    name->setText(typed);
     QTest::keyClick(name, Qt::Key_Return);
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times ScanContents against the floor (read() of the whole file into a fresh buffer) and
-# grep -F -c on 1 GiB documents of each kind, each measurement its own process.
+# grep -F -c '## ' on 1 GiB documents of each kind, each measurement its own process. The
+# scan looks for "## ", or for "#!" in the worst case (a text of '#' that never holds it).
 #   bench/compare-scan.sh            build with ./dev bench (build-bench), 1 GiB, 5 runs
 #   BUILD_DIR=... SIZE=... RUNS=... KINDS="lf crlf" bench/compare-scan.sh
 #   SCRATCH=dir  where the documents go (default: a fresh folder under $TMPDIR or /tmp)
@@ -51,7 +52,7 @@ for kind in $KINDS; do
         read -r t rss < <(measure "$BENCH" scan "$key" "$doc")
         echo "$t" >>"$SCRATCH/scan"
         echo "$rss" >>"$SCRATCH/rss"
-        measure grep -F -c "$key" "$doc" | awk '{ print $1 }' >>"$SCRATCH/grep"
+        measure grep -F -c '## ' "$doc" | awk '{ print $1 }' >>"$SCRATCH/grep"
     done
     read -r fm fmin fmax < <(stats <"$SCRATCH/floor")
     read -r sm smin smax < <(stats <"$SCRATCH/scan")
@@ -60,7 +61,7 @@ for kind in $KINDS; do
     doc_text=$(awk '{ print $2 }' <<<"$info")
     scan_med[$kind]=$sm
     echo
-    echo "== $kind (key '$key'): $info"
+    echo "== $kind (scan key '$key', grep key '## '): $info"
     printf '  %-14s %8s   %-17s\n' measure median min-max
     printf '  %-14s %8.3f   %.3f-%.3f\n' floor "$fm" "$fmin" "$fmax"
     printf '  %-14s %8.3f   %.3f-%.3f\n' ScanContents "$sm" "$smin" "$smax"

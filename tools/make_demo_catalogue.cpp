@@ -26,13 +26,15 @@ int main(int argc, char **argv)
         tl::AddEntry(*kitchen->record(), {"Kitchen notebook", "@@", "docs/kitchen.txt"});
 
         tl::TSectionNode *stories = tree.AddSubsection(nullptr, "Stories");
-        tl::AddEntry(*stories->record(), {"The lighthouse keeper's year", "~~", "docs/lighthouse.txt"});
+        tl::AddEntry(*stories->record(),
+                     {"The lighthouse keeper's year", "~~", "docs/lighthouse.txt"});
 
         tl::TSectionNode *reference = tree.AddSubsection(nullptr, "Reference");
         tl::AddEntry(*reference->record(), {"A country almanac", "==", "docs/almanac.txt"});
         tl::TSectionNode *travel = tree.AddSubsection(reference, "Travel");
         tl::AddEntry(*travel->record(), {"Traveller's phrases", "\xC2\xA7", "docs/phrases.txt"});
-        tl::AddEntry(*travel->record(), {"Traveller's phrases (wrong key)", "#", "docs/phrases.txt"});
+        tl::AddEntry(*travel->record(),
+                     {"Traveller's phrases (wrong key)", "#", "docs/phrases.txt"});
 
         tree.AddSubsection(nullptr, "Inbox");
         tl::SaveDB(tree, dir);

@@ -119,7 +119,8 @@ void openInWindow(benchmark::State &state, const std::string &file, bool listMod
         window.open("##", path);
         state.PauseTiming();
         paints = std::max(paints, counter.count);
-        entries = listMode ? window.main.area_list->model()->rowCount() : window.main.area_drop->count();
+        entries =
+            listMode ? window.main.area_list->model()->rowCount() : window.main.area_drop->count();
         if (window.main.g1->isVisible() || entries == 0)
             state.SkipWithError("contents not shown");
         state.ResumeTiming();
@@ -179,7 +180,8 @@ void showSection(benchmark::State &state, const std::string &file)
     QAbstractItemView *list = window.main.area_list;
     auto select = [&](int row) {
         list->selectionModel()->select(list->model()->index(row, 0),
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                       QItemSelectionModel::ClearAndSelect |
+                                           QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
         window.main.p_text->repaint();
     };
@@ -225,8 +227,10 @@ void registerAll()
     for (const char *file : {"big", "every"}) {
         const std::string doc = std::string(file) + ".txt";
         add(std::string("ScanAlone/") + file, [doc](benchmark::State &s) { scanAlone(s, doc); });
-        add(std::string("OpenList/") + file, [doc](benchmark::State &s) { openInWindow(s, doc, true); });
-        add(std::string("OpenDrop/") + file, [doc](benchmark::State &s) { openInWindow(s, doc, false); });
+        add(std::string("OpenList/") + file,
+            [doc](benchmark::State &s) { openInWindow(s, doc, true); });
+        add(std::string("OpenDrop/") + file,
+            [doc](benchmark::State &s) { openInWindow(s, doc, false); });
     }
     add("DropDownFirst/1M", [](benchmark::State &s) { dropDownPopup(s, "drop1m.txt", false); });
     add("DropDownAgain/1M", [](benchmark::State &s) { dropDownPopup(s, "drop1m.txt", true); });

@@ -24,21 +24,11 @@ const QColor background(51, 102, 154);
 const QColor silver(192, 192, 192);
 
 const char *const disclaimer[] = {
-    "THIS PROGRAM IS HANDED OUT",
-    "AS IT STANDS, WITHOUT ANY",
-    "WARRANTY OF PERFORMANCE,",
-    "OF MERCHANTABILITY OR OF",
-    "FITNESS FOR ANY PARTICULAR",
-    "PURPOSE, EXPRESSED OR IMPLIED.",
-    "AS IT MAY BE PUT INTO MANY",
-    "DIFFERENT KINDS OF HARDWARE",
-    "AND SOFTWARE SURROUNDINGS,",
-    "TRY IT OUT THOROUGHLY WITH",
-    "DATA THAT IS NOT CRITICAL",
-    "BEFORE YOU COME TO RELY ON IT.",
-    "THE WHOLE RISK OF USING",
-    "THIS PROGRAM IS TAKEN ON",
-    "BY YOU, ITS USER.",
+    "THIS PROGRAM IS HANDED OUT", "AS IT STANDS, WITHOUT ANY",   "WARRANTY OF PERFORMANCE,",
+    "OF MERCHANTABILITY OR OF",   "FITNESS FOR ANY PARTICULAR",  "PURPOSE, EXPRESSED OR IMPLIED.",
+    "AS IT MAY BE PUT INTO MANY", "DIFFERENT KINDS OF HARDWARE", "AND SOFTWARE SURROUNDINGS,",
+    "TRY IT OUT THOROUGHLY WITH", "DATA THAT IS NOT CRITICAL",   "BEFORE YOU COME TO RELY ON IT.",
+    "THE WHOLE RISK OF USING",    "THIS PROGRAM IS TAKEN ON",    "BY YOU, ITS USER.",
 };
 
 QColor windowColour()
@@ -129,8 +119,10 @@ void TAboutForm::createComponents()
     Image1->setPixmap(ui::makerLogo());
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label3 = placeLabel(this, "Label3", QStringLiteral("Tomelet v. 1.00"), 128, 8, windowColour(), true);
-    Label4 = placeLabel(this, "Label4", QStringLiteral("\u00A9 2026"), 128, 24, windowColour(), true);
+    Label3 =
+        placeLabel(this, "Label3", QStringLiteral("Tomelet v. 1.00"), 128, 8, windowColour(), true);
+    Label4 =
+        placeLabel(this, "Label4", QStringLiteral("\u00A9 2026"), 128, 24, windowColour(), true);
     Label5 = placeLabel(this, "Label5", QStringLiteral("Tomelet Works"), 184, 24, Qt::white, true);
     Label6 = placeLabel(this, "Label6", QStringLiteral("All rights reserved."), 128, 48,
                         windowColour(), false);
@@ -207,7 +199,8 @@ void TAboutForm::www_lClick()
 
 void TAboutForm::email_lClick()
 {
-    ui::guarded([&] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + email_l->text())); });
+    ui::guarded(
+        [&] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + email_l->text())); });
 }
 
 void TAboutForm::RxSpeedButton1Click()

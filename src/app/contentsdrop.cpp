@@ -73,7 +73,8 @@ void ContentsDrop::showPopup()
 
     const int textRoom = widestTitleWidth() + widthMargin;
     const QMargins margins = container->contentsMargins();
-    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+    const int scrollBar =
+        scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
     const int decoration = margins.left() + margins.right() + 2 * list->frameWidth() + scrollBar;
     container->setMinimumWidth(std::max(width(), textRoom + decoration));
     QComboBox::showPopup();

@@ -162,7 +162,8 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
     // Starting from the longest title lets the length test below pass over most others.
     int bestRow = 0;
     for (int row = 1; row < count(); ++row)
-        if (titles_[static_cast<std::size_t>(row)].length > titles_[static_cast<std::size_t>(bestRow)].length)
+        if (titles_[static_cast<std::size_t>(row)].length >
+            titles_[static_cast<std::size_t>(bestRow)].length)
             bestRow = row;
     std::int64_t best = advances.width(titleBytes(bestRow));
     for (int row = 0; row < count(); ++row) {

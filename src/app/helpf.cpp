@@ -31,9 +31,9 @@ THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void THelpForm::showContents(const std::string &helpFile)
 {
-    const QString page =
-        QStringLiteral("qrc:/help/") + QFileInfo(ui::catalogueText(helpFile)).completeBaseName() +
-        QStringLiteral(".html");
+    const QString page = QStringLiteral("qrc:/help/") +
+                         QFileInfo(ui::catalogueText(helpFile)).completeBaseName() +
+                         QStringLiteral(".html");
     contents->setSource(QUrl(page));
     show();
     raise();

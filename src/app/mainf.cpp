@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include <QAction>
-#include <QIcon>
 #include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>

@@ -60,7 +60,8 @@ inline void clickIndex(QAbstractItemView *view, const QModelIndex &index,
                        Qt::KeyboardModifiers modifiers = {})
 {
     view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
+                      view->visualRect(index).center());
 }
 
 inline QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text)

@@ -70,8 +70,9 @@ TEST_F(DemoTest, SectionsReadAsWritten)
     const Case cases[] = {
         {"Kitchen", "Kitchen notebook", 2, "Omelette\n\nTwo or three eggs"},
         {"Stories", "The lighthouse keeper's year", 5, "VI. Departure\n\nOn the last morning"},
-        {"Travel", "Traveller's phrases", 3, QString::fromUtf8("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
-                                                               "\xCE\xB9\xCE\xBA\xCE\xAC\n")},
+        {"Travel", "Traveller's phrases", 3,
+         QString::fromUtf8("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
+                           "\xCE\xB9\xCE\xBA\xCE\xAC\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);

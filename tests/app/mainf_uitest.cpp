@@ -28,7 +28,8 @@ enum class Mode { List, Drop };
 
 QString modeName(Mode mode)
 {
-    return mode == Mode::List ? QStringLiteral("List contents") : QStringLiteral("Drop down contents");
+    return mode == Mode::List ? QStringLiteral("List contents")
+                              : QStringLiteral("Drop down contents");
 }
 
 class MainWindowTest : public AppFixture {
@@ -52,7 +53,10 @@ protected:
         return result;
     }
 
-    QPlainTextEdit *pane(Mode mode) const { return mode == Mode::List ? main->p_text : main->pd_text; }
+    QPlainTextEdit *pane(Mode mode) const
+    {
+        return mode == Mode::List ? main->p_text : main->pd_text;
+    }
 
     // Picks contents entry `row` with the mouse: a click in the list, or the drop-down list
     // opened and the entry clicked in it.
@@ -100,8 +104,8 @@ TEST_F(MainWindowTest, StartsInListModeWithNothingOpen)
     EXPECT_EQ(main->findChild<QStackedWidget *>("nb"), main->nb);
     // No catalogue is read at start-up, and the other windows stay hidden.
     for (QWidget *window : std::initializer_list<QWidget *>{
-             windows->dbForm(), windows->openForm(), windows->folderForm(),
-             windows->fileForm(), windows->aboutForm()})
+             windows->dbForm(), windows->openForm(), windows->folderForm(), windows->fileForm(),
+             windows->aboutForm()})
         EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(windows->openForm()->folder->topLevelItemCount(), 0);
 }
@@ -139,7 +143,8 @@ TEST_F(MainWindowTest, MenuHasTheCaptionsAndNoShortcuts)
         EXPECT_EQ(items, menus[i].second);
     }
     EXPECT_TRUE(main->interfaceGroup->isExclusive());
-    EXPECT_EQ(main->interfaceGroup->actions(), (QList<QAction *>{main->Listcontents1, main->Dropdown1}));
+    EXPECT_EQ(main->interfaceGroup->actions(),
+              (QList<QAction *>{main->Listcontents1, main->Dropdown1}));
 }
 
 TEST_F(MainWindowTest, DataDirIsTheStartDirectoryWithOneSlashAndStays)
@@ -243,7 +248,9 @@ TEST_P(BothModes, MarkNotFoundLeavesTheListEmpty)
         catalogueWith(c.text, c.key);
         ScriptedMessages messages;
         bool barHiddenAtMessage = false;
-        messages.onAsk = [&](const ui::MessageRequest &) { barHiddenAtMessage = !main->g1->isVisible(); };
+        messages.onAsk = [&](const ui::MessageRequest &) {
+            barHiddenAtMessage = !main->g1->isVisible();
+        };
         openThroughMenu("Books", "Doc");
         ASSERT_EQ(messages.asked.size(), 1u);
         EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::Information);
@@ -309,7 +316,9 @@ TEST_P(BothModes, CloseLeavesTheOpenDocumentAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(Mode::List, Mode::Drop),
-                         [](const auto &info) { return info.param == Mode::List ? "List" : "Drop"; });
+                         [](const auto &info) {
+                             return info.param == Mode::List ? "List" : "Drop";
+                         });
 
 TEST_F(MainWindowTest, ModeSwitches)
 {
@@ -523,7 +532,8 @@ TEST(GradProgress, PositionIsClampedAndPaintedAtOnce)
         int set;
         int expected;
     };
-    const Case cases[] = {{0, 0}, {42, 42}, {100, 100}, {101, 100}, {1000, 100}, {-1, 100}, {-50, 100}};
+    const Case cases[] = {{0, 0},      {42, 42},  {100, 100}, {101, 100},
+                          {1000, 100}, {-1, 100}, {-50, 100}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.set);
         TGradProgress bar;
@@ -638,7 +648,8 @@ TEST_F(MainWindowTest, HelpShowsTheGuide)
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     const QString text = help->contents->toPlainText();
-    for (const char *part : {"Reading a document", "List contents", "Drop down contents", "Edit DB"})
+    for (const char *part :
+         {"Reading a document", "List contents", "Drop down contents", "Edit DB"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
 }
 

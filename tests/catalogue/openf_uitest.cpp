@@ -131,8 +131,9 @@ TEST_F(OpenWindowTest, SectionsFillTheListAndEntriesTheStatusPanels)
             int row;
             QString key, path;
         };
-        for (const Case &c : {Case{0, "Key : ##", "Path : guide.txt"}, Case{2, "Key : @2", "Path : two.txt"},
-                              Case{1, "Key : @1", "Path : one.txt"}}) {
+        for (const Case &c :
+             {Case{0, "Key : ##", "Path : guide.txt"}, Case{2, "Key : @2", "Path : two.txt"},
+              Case{1, "Key : @1", "Path : one.txt"}}) {
             click(window.file_list, window.file_list->topLevelItem(c.row));
             EXPECT_EQ(keyPanel(), c.key);
             EXPECT_EQ(pathPanel(), c.path);
@@ -148,9 +149,7 @@ TEST_F(OpenWindowTest, AnotherSectionRefillsTheListAndKeepsThePanels)
         QStringList entries;
     };
     const Case cases[] = {
-        {"Novels", {"Long"}},
-        {"Empty", {}},
-        {"Orphan", {}}, // no record: an empty list
+        {"Novels", {"Long"}}, {"Empty", {}}, {"Orphan", {}}, // no record: an empty list
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.section);

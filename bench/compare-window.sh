@@ -11,10 +11,12 @@
 #     setPlainText of the same text into the same pane);
 #   - the progress bar changes at most 101 times per scan.
 #   bench/compare-window.sh                build with ./dev bench (build-bench), 5 runs
-#   BUILD_DIR=... RUNS=... SCRATCH=dir bench/compare-window.sh
+#   BUILD_DIR=... RUNS=... SCRATCH=dir BIG=bytes EVERY=bytes bench/compare-window.sh
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${RUNS:-5}
+BIG=${BIG:-1073741824}
+EVERY=${EVERY:-268435456}
 
 if [ -n "${BUILD_DIR:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -32,8 +34,8 @@ export TOMELET_BENCH_DIR=$SCRATCH
 export QT_QPA_PLATFORM=offscreen
 
 echo "making documents in $SCRATCH"
-"$GEN" lf 1073741824 "$SCRATCH/big.txt"
-"$GEN" everyline 268435456 "$SCRATCH/every.txt"
+"$GEN" lf "$BIG" "$SCRATCH/big.txt"
+"$GEN" everyline "$EVERY" "$SCRATCH/every.txt"
 "$GEN" everyline 27000000 "$SCRATCH/drop1m.txt"
 printf '## tiny\n' >"$SCRATCH/tiny.txt"
 section_doc() { # bytes out: one long section between two "@@" headings
@@ -49,8 +51,8 @@ cat "$SCRATCH"/*.txt >/dev/null # into the page cache
 
 # One run of one benchmark: prints "real_ms counter=value ..." from its CSV line.
 run_one() {
-    "$BENCH" --benchmark_filter="^$1\$" --benchmark_format=csv 2>/dev/null | awk -F, '
-        /^name,/ { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+    "$BENCH" --benchmark_filter="^$1/" --benchmark_format=csv 2>/dev/null | awk -F, '
+        /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
         /^"/ {
             line = $col["real_time"]
             for (name in col)
@@ -68,7 +70,7 @@ measure() { # benchmark name
     local name=$1 times="" peak=0 last=""
     for ((run = 0; run < RUNS; run++)); do
         last=$(run_one "$name")
-        case $last in *ERROR=*) echo "$name failed: $last" >&2; exit 1 ;; esac
+        case $last in ''|*ERROR=*) echo "$name failed: ${last:-no result}" >&2; exit 1 ;; esac
         times+="${last%% *}"$'\n'
         p=$(grep -o 'peak_MB=[0-9.e+]*' <<<"$last" | cut -d= -f2 || true)
         [ -n "$p" ] && peak=$(awk -v a="$peak" -v b="$p" 'BEGIN { print (b > a ? b : a) }')
@@ -87,7 +89,7 @@ for name in ScanAlone/big OpenList/big OpenDrop/big ScanAlone/every OpenList/eve
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "ok" : "MISSED") }'; }
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v + 0 == v && v <= g ? "ok" : "MISSED") }'; }
 counter() { grep -o "$2=[0-9.e+]*" <<<"${EXTRA[$1]}" | cut -d= -f2; }
 
 echo

@@ -12,7 +12,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QTreeView>
+#include <QListView>
 #include <benchmark/benchmark.h>
 
 #include "app/contentsdrop.h"

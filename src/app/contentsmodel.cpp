@@ -141,7 +141,9 @@ int ContentsModel::rowCount(const QModelIndex &parent) const
 
 QVariant ContentsModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
+    // The tip shows a title the list is too narrow for in full.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= count())
         return {};
     return documentText(titleBytes(index.row()), utf8_);
 }

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -17,7 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QStyledItemDelegate>
 
 #include "app/aboutf.h"
 #include "app/artwork.h"
@@ -60,6 +60,18 @@ public:
 
 private:
     TGradProgress *bar_;
+};
+
+// Rows of the contents list take the list's width and elide what does not fit: all rows are
+// as wide as the first one otherwise (uniform sizes).
+class ContentsDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
 };
 
 QPlainTextEdit *makePane(const char *name, bool readOnly)
@@ -191,17 +203,16 @@ void TMainForm::createComponents()
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel1Layout->addWidget(Panel2);
 
-    area_list = new QTreeView(Panel1);
+    // A flat list; a tree view would keep a record of its own for every row.
+    area_list = new QListView(Panel1);
     area_list->setObjectName(QStringLiteral("area_list"));
     area_list->setFrameShape(QFrame::NoFrame);
-    area_list->setHeaderHidden(true);
-    area_list->setIndentation(19);
-    area_list->setRootIsDecorated(false);
-    area_list->setItemsExpandable(false);
-    area_list->setUniformRowHeights(true);
+    area_list->setUniformItemSizes(true);
     area_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     area_list->setSelectionMode(QAbstractItemView::SingleSelection);
     area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    area_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_list->setItemDelegate(new ContentsDelegate(area_list));
     area_list->setModel(listContents_);
     panel1Layout->addWidget(area_list);
 

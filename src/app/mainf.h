@@ -12,13 +12,13 @@ class QAction;
 class QActionGroup;
 class QFrame;
 class QLabel;
+class QListView;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QSplitter;
 class QStackedWidget;
 class QStatusBar;
-class QTreeView;
 
 namespace tl {
 
@@ -77,7 +77,7 @@ public:
     QWidget *page0 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *Panel2 = nullptr;
-    QTreeView *area_list = nullptr;
+    QListView *area_list = nullptr;
     QSplitter *vgSplitter1 = nullptr;
     QPlainTextEdit *p_text = nullptr;
     QWidget *page1 = nullptr;

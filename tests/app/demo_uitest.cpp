@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QTreeView>
+#include <QListView>
 
 #include "app/contentsdrop.h"
 #include "app_driver.h"

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
-#include <QTreeView>
 
 #include "app/aboutf.h"
 #include "app/contentsdrop.h"

@@ -9,10 +9,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QListView>
 #include <benchmark/benchmark.h>
 
 #include "app/contentsdrop.h"
@@ -111,10 +112,13 @@ void openInWindow(benchmark::State &state, const std::string &file, bool listMod
     const std::string path = benchDir() + file;
     int paints = 0;
     int entries = 0;
+    double placed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window.forget();
         PaintCounter counter(window.main.g1);
+        QElapsedTimer clock;
+        clock.start();
         state.ResumeTiming();
         window.open("##", path);
         state.PauseTiming();
@@ -123,10 +127,21 @@ void openInWindow(benchmark::State &state, const std::string &file, bool listMod
             listMode ? window.main.area_list->model()->rowCount() : window.main.area_drop->count();
         if (window.main.g1->isVisible() || entries == 0)
             state.SkipWithError("contents not shown");
+        if (listMode) {
+            // The list shows its first rows at once and places the others in slices: how
+            // long until the last row has its place too.
+            QAbstractItemView *list = window.main.area_list;
+            const QModelIndex last = list->model()->index(entries - 1, 0);
+            while (!list->visualRect(last).isValid())
+                QCoreApplication::processEvents();
+            placed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
         state.ResumeTiming();
     }
     state.counters["entries"] = entries;
     state.counters["bar_paints"] = paints;
+    if (listMode)
+        state.counters["all_rows_placed_ms"] = placed;
     state.counters["peak_MB"] = peakMegabytes();
 }
 

@@ -10,4 +10,32 @@ QString documentText(std::string_view bytes, bool utf8)
     return utf8 ? QString::fromUtf8(bytes.data(), size) : QString::fromLatin1(bytes.data(), size);
 }
 
+QString paneText(std::string_view bytes, bool utf8)
+{
+    constexpr qsizetype paragraphChars = 2048;
+    QString text = documentText(bytes, utf8);
+    QChar *out = text.data();
+    const QChar *in = out;
+    const QChar *const end = in + text.size();
+    qsizetype sinceParagraph = 0;
+    while (in < end) {
+        const QChar c = *in++;
+        if (c != u'\r' && c != u'\n') {
+            *out++ = c;
+            ++sinceParagraph;
+            continue;
+        }
+        if (c == u'\r' && in < end && *in == u'\n')
+            ++in;
+        if (sinceParagraph >= paragraphChars) {
+            *out++ = QChar::ParagraphSeparator;
+            sinceParagraph = 0;
+        } else {
+            *out++ = QChar::LineSeparator;
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
 } // namespace tl

@@ -8,8 +8,13 @@ namespace tl {
 
 // Document text for the screen: UTF-8 when the whole document is valid UTF-8, else one byte
 // per character, decided once per document by the caller. A character cut in two at a
-// section's edge shows as a replacement mark. CR LF and a lone CR both show as one line
-// break in a plain-text pane, so the bytes need no rewriting.
+// section's edge shows as a replacement mark.
 QString documentText(std::string_view bytes, bool utf8);
+
+// The same for a text pane. Each line break (CR LF, or a CR left alone at a section's end)
+// becomes one: a paragraph break after every few thousand characters, a line separator
+// otherwise. A plain-text pane spends its time per paragraph, so a long section fills it
+// many times faster this way; it looks the same and gives the same plain text back.
+QString paneText(std::string_view bytes, bool utf8);
 
 } // namespace tl

@@ -208,6 +208,10 @@ void TMainForm::createComponents()
     area_list->setObjectName(QStringLiteral("area_list"));
     area_list->setFrameShape(QFrame::NoFrame);
     area_list->setUniformItemSizes(true);
+    // The first rows show at once; the places of the others follow in slices from the event
+    // loop, so that millions of headings neither hold the open up nor the input afterwards.
+    area_list->setLayoutMode(QListView::Batched);
+    area_list->setBatchSize(100000);
     area_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     area_list->setSelectionMode(QAbstractItemView::SingleSelection);
     area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -369,7 +373,7 @@ void TMainForm::showSectionIn(QPlainTextEdit *pane, int entry)
     pane->clear();
     const std::string_view section =
         ShowSection(doc_text.view(), mark_pos, cur_mark.size(), static_cast<std::size_t>(entry));
-    pane->setPlainText(documentText(section, docUtf8_));
+    pane->setPlainText(paneText(section, docUtf8_));
 }
 
 void TMainForm::Listcontents1Click()

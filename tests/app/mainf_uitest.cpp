@@ -488,6 +488,29 @@ TEST_F(MainWindowTest, DocumentTextShowsAsUtf8OrOneBytePerCharacter)
     }
 }
 
+TEST_F(MainWindowTest, LongSectionsReadBackLineForLine)
+{
+    // Thousands of lines of different lengths, blank ones among them, in both panes.
+    std::string text = "## long\r\n";
+    QStringList lines{"long"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = i % 7 == 0 ? std::string() : "line " + std::string(i % 90, 'x');
+        text += line + "\r\n";
+        lines << QString::fromStdString(line);
+    }
+    text += "## end\r\n";
+    for (Mode mode : {Mode::List, Mode::Drop}) {
+        SCOPED_TRACE(modeName(mode).toStdString());
+        catalogueWith(text);
+        ScriptedMessages quiet;
+        if (mode == Mode::Drop)
+            switchTo(mode);
+        openThroughMenu("Books", "Doc");
+        pick(mode, 0);
+        EXPECT_EQ(pane(mode)->toPlainText(), lines.join('\n'));
+    }
+}
+
 // Records every painting of the bar: its position and whether it had its size.
 struct BarPaints : QObject {
     TGradProgress *bar;

@@ -26,9 +26,10 @@ struct Kernels {
     // The first start at or after `from` where the key (length k >= 1) matches, or npos.
     std::size_t (*findKey)(const char *text, std::size_t size, std::size_t from, const char *key,
                            std::size_t k);
-    // From `*from` on: up to `maxHits` marks of the key (k >= 1), each with the CR that ends its
-    // line, the rest of which is passed over. Leaves `*from` at the next visit (at `size` after a
-    // hit without a CR); gives the number of hits.
+    // From `*from` on: up to `maxHits` marks of the key (k >= 1, no CR in it), each with the CR
+    // that ends its line, the rest of which is passed over. Moves `*from` to the first position
+    // not examined yet: to `size` after a last hit whose line has no CR yet, to at least
+    // size - k + 1 once no key can start any more. Gives the number of hits.
     std::size_t (*scanMarks)(const char *text, std::size_t size, std::size_t *from, const char *key,
                              std::size_t k, MarkHit *hits, std::size_t maxHits);
 };

@@ -256,28 +256,68 @@ inline std::uint64_t bitsFrom(std::size_t from)
     return from >= 64 ? 0 : ~std::uint64_t(0) << from;
 }
 
-// Works a block of 64 positions at a time: the candidates and the CRs of a block are found
-// together, and the marks and line ends inside it are then picked out of the two masks, so
-// that a text full of short marked lines costs no chain of dependent loads.
+// Works a block of 64 positions at a time. After a mark the rest of its line is passed over,
+// so the marks are exactly the candidates that come first after a CR, and the line ends the
+// CRs that come first after a candidate: with the candidates and CRs of a block as two masks,
+// both are picked out of the masks at once (BMI2) rather than one after the other.
 std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, const char *key,
                       std::size_t k, MarkHit *hits, std::size_t maxHits)
 {
+    const std::size_t endOfSearch = size >= k ? size - k + 1 : 0;
     std::size_t pos = *from; // the next visit while searching
-    std::size_t n = 0;
-    if (k > size || maxHits == 0)
+    if (pos >= endOfSearch || maxHits == 0)
         return 0;
     const std::size_t lastStart = size - k;
     const char first = key[0], second = k > 1 ? key[1] : key[0], last = key[k - 1];
     const auto matches = [text, key, k](std::size_t at) {
         return middleMatches(text + at, key, k);
     };
+    const auto candidatesOf = [&](std::size_t block) {
+        std::uint64_t c = k == 1 ? bytesEqual(text + block, first)
+                                 : candidatesAt(text + block, k, first, second, last);
+        if (k > 3)
+            for (std::uint64_t m = c; m; m &= m - 1)
+                if (!matches(block + static_cast<std::size_t>(__builtin_ctzll(m))))
+                    c &= ~(m & -m);
+        return c;
+    };
+    std::size_t n = 0;
     bool inLine = false;
     std::size_t mark = 0;
     std::size_t block = pos;
+#if defined(__BMI2__)
+    if (maxHits >= 128) {
+        std::size_t ends = 0; // hits whose line end is known; n - ends is 1 while in a line
+        for (; block <= lastStart && lastStart - block >= 63; block += 64) {
+            if (n + 64 > maxHits) { // stop after the last whole line
+                n = ends;
+                *from = inLine ? hits[ends - 1].lineEnd + 1 : block;
+                return n;
+            }
+            const std::uint64_t c = candidatesOf(block);
+            const std::uint64_t r = bytesEqual(text + block, '\r');
+            if (inLine ? !r : !c)
+                continue;
+            // In the order of the events (candidates and CRs) a mark is a candidate after a
+            // CR, a line end a CR after a candidate.
+            const std::uint64_t events = c | r;
+            const std::uint64_t cd = _pext_u64(c, events);
+            const std::uint64_t rd = _pext_u64(r, events);
+            std::uint64_t marks = _pdep_u64(cd & ((rd << 1) | std::uint64_t(!inLine)), events);
+            std::uint64_t lineEnds = _pdep_u64(rd & ((cd << 1) | std::uint64_t(inLine)), events);
+            inLine = (c >> (63 - __builtin_clzll(events))) & 1;
+            for (; lineEnds; lineEnds &= lineEnds - 1)
+                hits[ends++].lineEnd = block + static_cast<std::size_t>(__builtin_ctzll(lineEnds));
+            for (; marks; marks &= marks - 1)
+                hits[n++].mark = block + static_cast<std::size_t>(__builtin_ctzll(marks));
+        }
+        if (inLine)
+            mark = hits[--n].mark; // its line goes on into the last positions
+        pos = block;
+    }
+#endif
     for (; block <= lastStart && lastStart - block >= 63; block += 64) {
-        const std::uint64_t candidates = k == 1
-                                             ? bytesEqual(text + block, first)
-                                             : candidatesAt(text + block, k, first, second, last);
+        const std::uint64_t candidates = candidatesOf(block);
         if (!candidates && !inLine) {
             pos = block + 64;
             continue;
@@ -297,9 +337,7 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
                     return n;
                 }
             }
-            std::uint64_t next = candidates & bitsFrom(pos - block);
-            while (next && !matches(block + static_cast<std::size_t>(__builtin_ctzll(next))))
-                next &= next - 1;
+            const std::uint64_t next = candidates & bitsFrom(pos - block);
             if (!next)
                 break;
             mark = block + static_cast<std::size_t>(__builtin_ctzll(next));
@@ -317,8 +355,10 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
             hits[n++] = {mark, at};
             inLine = false;
             pos = at + 1;
-            if (n == maxHits)
-                break;
+            if (n == maxHits) {
+                *from = pos;
+                return n;
+            }
         } else if (at <= lastStart && text[at] == first && text[at + k - 1] == last &&
                    (k < 2 || text[at + 1] == second) && matches(at)) {
             mark = at;
@@ -327,9 +367,10 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
     }
     if (inLine) {
         hits[n++] = {mark, none};
-        pos = size;
+        *from = size;
+    } else {
+        *from = pos > endOfSearch ? pos : endOfSearch;
     }
-    *from = pos;
     return n;
 }
 

@@ -1,6 +1,10 @@
 #include "reader/marks.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "reader/kernels.h"
@@ -81,11 +85,16 @@ void MarkScanner::scan(std::string_view text, bool complete)
                 next_ = hit.lineEnd + 1; // the LF after the CR is the next visit
             }
         }
-        if (found == 256 || inMarkedLine_)
+        if (inMarkedLine_)
             continue;
         // A key starting in the last k - 1 bytes may still be completed by what follows.
-        const std::size_t examined =
-            complete || !searchable_ ? length : (length >= k ? length - k + 1 : 0);
+        const std::size_t endOfSearch = length >= k ? length - k + 1 : 0;
+        if (searchable_ && from < endOfSearch) { // the kernel stopped early; go on from there
+            visits_ += from - next_;
+            next_ = from;
+            continue;
+        }
+        const std::size_t examined = complete || !searchable_ ? length : endOfSearch;
         if (examined > next_) {
             visits_ += examined - next_;
             next_ = examined;
@@ -96,17 +105,51 @@ void MarkScanner::scan(std::string_view text, bool complete)
     }
 }
 
+namespace {
+
+// Asks in one call for the pages that elements [from, to) of the vector will fill: cheaper
+// than a fault on each page as the marks arrive. Only a hint, and only for vectors large
+// enough to have pages of their own.
+template <class T> void prefault(std::vector<T> &v, std::size_t from, std::size_t to)
+{
+#if defined(MADV_POPULATE_WRITE)
+    if (v.capacity() * sizeof(T) < (std::size_t(1) << 20))
+        return;
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data() + from) / page * page;
+    const auto end =
+        reinterpret_cast<std::uintptr_t>(v.data() + std::min(to, v.capacity())) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)v;
+    (void)from;
+    (void)to;
+#endif
+}
+
+} // namespace
+
 void MarkScanner::reserveAhead()
 {
     const std::size_t have = marks_.markPos.size();
-    if (expected_ <= next_ || next_ == 0 || have + 4096 < marks_.markPos.capacity())
-        return;
-    // Room for the whole text at the density seen so far, and some; the part never used is
-    // never touched, so it costs address space only.
-    const double projected = double(have) * double(expected_) / double(next_) * 1.25 + 65536;
-    if (projected > double(marks_.markPos.capacity())) {
-        marks_.markPos.reserve(static_cast<std::size_t>(projected));
-        marks_.titles.reserve(static_cast<std::size_t>(projected));
+    if (expected_ > next_ && next_ > 0 && have + 4096 >= marks_.markPos.capacity()) {
+        // Room for the whole text at the density seen so far, and some; the part never used
+        // is never touched, so it costs address space only.
+        const double projected = double(have) * double(expected_) / double(next_) * 1.25 + 65536;
+        if (projected > double(marks_.markPos.capacity())) {
+            marks_.markPos.reserve(static_cast<std::size_t>(projected));
+            marks_.titles.reserve(static_cast<std::size_t>(projected));
+            prefaulted_ = have;
+        }
+    }
+    // Pages for twice as many marks as the last piece brought.
+    const std::size_t want = have + 2 * (have - marksBefore_);
+    marksBefore_ = have;
+    if (want > prefaulted_) {
+        prefault(marks_.markPos, std::max(prefaulted_, have), want);
+        prefault(marks_.titles, std::max(prefaulted_, have), want);
+        prefaulted_ = want;
     }
 }
 

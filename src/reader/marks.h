@@ -66,6 +66,8 @@ private:
     std::size_t lastMark_ = 0;
     std::uint64_t visits_ = 0;
     std::uint64_t expected_ = 0;
+    std::size_t marksBefore_ = 0; // marks found before the last piece
+    std::size_t prefaulted_ = 0;  // marks that fit in pages already asked for
     Marks marks_;
 
     void reserveAhead();

@@ -78,7 +78,7 @@ inline void clickItem(QTreeWidget *view, QTreeWidgetItem *item)
 }
 
 // One catalogue entry and the section path that holds it ("Books/Novels").
-struct EntrySpec {
+struct CatalogueRow {
     std::string section;
     std::string name;
     std::string key;
@@ -86,10 +86,10 @@ struct EntrySpec {
 };
 
 // Writes the catalogue files into `dir` with the program's own save.
-inline void writeCatalogue(const std::string &dir, const std::vector<EntrySpec> &entries)
+inline void writeCatalogue(const std::string &dir, const std::vector<CatalogueRow> &entries)
 {
     TCatalogueTree tree;
-    for (const EntrySpec &entry : entries) {
+    for (const CatalogueRow &entry : entries) {
         TSectionNode *parent = nullptr;
         std::string rest = entry.section;
         while (!rest.empty()) {

@@ -295,8 +295,10 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
                 return n;
             }
             const std::uint64_t c = candidatesOf(block);
+            if (!inLine && !c) // the common case: nothing to find here
+                continue;
             const std::uint64_t r = bytesEqual(text + block, '\r');
-            if (inLine ? !r : !c)
+            if (inLine && !r)
                 continue;
             // In the order of the events (candidates and CRs) a mark is a candidate after a
             // CR, a line end a CR after a candidate.

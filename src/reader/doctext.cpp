@@ -131,7 +131,8 @@ bool DocTextBuilder::append(std::string_view bytes)
     if (ended_ || bytes.empty())
         return !ended_;
     ensureRoom(bytes.size());
-    prefault(text_.size_ + bytes.size());
+    // Lone breaks make the text a little longer than the bytes read.
+    prefault(text_.size_ + bytes.size() + bytes.size() / 16);
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     // A CR that ended the last piece was written as CR LF already; its own LF may open this one.

@@ -245,9 +245,9 @@ protected:
             form->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         }
-        QWidget *focused = QApplication::focusWidget();
-        ASSERT_TRUE(focused);
-        QTest::keyClick(focused, key, modifiers);
+        // Under load the focus comes back a moment after the window does.
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
     // Synthetic drag of something over the sections tree, ending in a drop at `point`.

@@ -330,7 +330,7 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
 
     doc_text = std::move(result.text);
     mark_pos = std::move(result.markPos);
-    docUtf8_ = isValidUtf8(doc_text.view());
+    docUtf8_ = result.asciiOnly || isValidUtf8(doc_text.view());
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.
         const QSignalBlocker quiet(area_drop);

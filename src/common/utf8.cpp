@@ -5,6 +5,23 @@
 
 namespace tl {
 
+bool isAscii(std::string_view bytes)
+{
+    // One OR over whole words, without an early exit, so the compiler can vectorise it.
+    const char *p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        seen |= word;
+    }
+    for (; i < n; ++i)
+        seen |= static_cast<unsigned char>(p[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
 bool isValidUtf8(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());

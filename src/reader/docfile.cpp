@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/messages.h"
+#include "common/utf8.h"
 #include "reader/marks.h"
 #include "reader/normalise.h"
 
@@ -62,6 +63,7 @@ DocText DocumentFile::readText(std::size_t chunkBytes, MarkScanner *scanner)
         }
         if (got == 0)
             break;
+        asciiOnly_ = asciiOnly_ && isAscii({chunk.get(), static_cast<std::size_t>(got)});
         const bool more = builder.append({chunk.get(), static_cast<std::size_t>(got)});
         if (scanner)
             scanner->scan(builder.written(), false);

@@ -28,11 +28,17 @@ public:
     // still in the cache.
     DocText readText(std::size_t chunkBytes = defaultChunkBytes, MarkScanner *scanner = nullptr);
 
+    // After readText: whether every byte read was below 128, so the text is plain ASCII.
+    // Checked on each chunk while it is in the cache, which a later pass over a large text
+    // would not find.
+    bool asciiOnly() const { return asciiOnly_; }
+
 private:
     [[noreturn]] void fail() const;
 
     std::string path_;
     int fd_ = -1;
+    bool asciiOnly_ = true;
 };
 
 } // namespace tl

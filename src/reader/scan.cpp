@@ -14,6 +14,7 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
     MarkScanner scanner(key);
     ScanResult result;
     result.text = file.readText(DocumentFile::defaultChunkBytes, &scanner);
+    result.asciiOnly = file.asciiOnly();
     sink.begin();
     VisitCounter(result.text.size()).visit(scanner.visits(), sink);
     Marks marks = scanner.takeMarks();

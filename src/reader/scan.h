@@ -36,6 +36,7 @@ struct ScanResult {
     DocText text;                 // doc_text
     std::vector<Position> markPos; // strictly increasing
     std::vector<Title> titles;    // titles[k] belongs to markPos[k]
+    bool asciiOnly = false;       // true when every byte of the text is below 128
 };
 
 // Reads the document at `path` (held without sharing while it is read and scanned),

@@ -24,4 +24,16 @@ TEST(IsValidUtf8, TellsWellFormedFromOtherBytes)
         EXPECT_EQ(tl::isValidUtf8(c.bytes), c.valid) << c.bytes;
 }
 
+TEST(IsAscii, FindsAHighByteAnywhere)
+{
+    std::string text(37, 'a');
+    EXPECT_TRUE(tl::isAscii(text));
+    EXPECT_TRUE(tl::isAscii(""));
+    for (std::size_t at : {0u, 7u, 8u, 35u, 36u}) {
+        std::string high = text;
+        high[at] = '\x80';
+        EXPECT_FALSE(tl::isAscii(high)) << at;
+    }
+}
+
 } // namespace

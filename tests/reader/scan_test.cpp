@@ -252,6 +252,28 @@ TEST(ScanContents, HoldsTheFileUntilTheScanEnds)
     close(fd);
 }
 
+TEST(ScanContents, TellsWhetherTheTextIsPlainAscii)
+{
+    struct Case {
+        std::string_view name;
+        std::string file;
+        bool ascii;
+    } cases[] = {
+        {"empty", "", true},
+        {"ascii", "## a\r\nplain\n", true},
+        {"utf8", "## caf\xc3\xa9\n", false},
+        {"latin1", "## caf\xe9\n", false},
+        // A high byte in the last chunk still counts.
+        {"late_high_byte", std::string(tl::DocumentFile::defaultChunkBytes + 5, 'x') + "\xe9", false},
+    };
+    tl::test::TempDir dir;
+    for (const Case &c : cases) {
+        CountingSink sink;
+        EXPECT_EQ(tl::ScanContents("##", dir.write("doc.txt", c.file), sink).asciiOnly, c.ascii)
+            << c.name;
+    }
+}
+
 TEST(ScanContents, MarksAcrossReadChunks)
 {
     // The line break between the first chunk and the second is one CR LF split in two.

@@ -51,9 +51,20 @@ TSectionNode::~TSectionNode()
 
 TCatalogueTree::~TCatalogueTree() = default;
 
-NodeList &TCatalogueTree::siblingsOf(TSectionNode *node)
+NodeList &TCatalogueTree::siblingsOf(const TSectionNode *node)
 {
-    return node->parent_ ? node->parent_->children_ : roots_;
+    return node->parent_ ? node->parent_->children_ : node->tree_->roots_;
+}
+
+// Takes the node and its subtree out of its list; the caller owns them from then on.
+std::unique_ptr<TSectionNode> TCatalogueTree::detach(TSectionNode *node)
+{
+    NodeList &siblings = siblingsOf(node);
+    const size_t at = node->index_;
+    std::unique_ptr<TSectionNode> taken = std::move(siblings[at]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
+    renumber(siblings, at);
+    return taken;
 }
 
 void TCatalogueTree::renumber(NodeList &list, size_t from)
@@ -107,8 +118,7 @@ TSectionNode *TCatalogueTree::PrevNode(const TSectionNode *node)
 {
     if (node->index_ == 0)
         return node->parent_;
-    const NodeList &siblings = node->parent_ ? node->parent_->children_ : node->tree_->roots_;
-    TSectionNode *prev = siblings[node->index_ - 1].get();
+    TSectionNode *prev = siblingsOf(node)[node->index_ - 1].get();
     while (!prev->children_.empty())
         prev = prev->children_.back().get();
     return prev;
@@ -173,13 +183,9 @@ void TCatalogueTree::DeleteSection(TSectionNode *node)
     if (!node)
         return;
     assert(node->tree_ == this);
-    NodeList &siblings = siblingsOf(node);
-    const size_t at = node->index_;
     count_ -= subtreeSize(node);
     forget();
-    std::unique_ptr<TSectionNode> gone = std::move(siblings[at]);
-    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
-    renumber(siblings, at);
+    detach(node);
 }
 
 void TCatalogueTree::MoveSection(TSectionNode *node, TSectionNode *target, TMoveMode mode)
@@ -200,11 +206,7 @@ void TCatalogueTree::MoveSection(TSectionNode *node, TSectionNode *target, TMove
         newParent = target->parent_;
 
     forget();
-    NodeList &from = siblingsOf(node);
-    const size_t at = node->index_;
-    std::unique_ptr<TSectionNode> moving = std::move(from[at]);
-    from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
-    renumber(from, at);
+    std::unique_ptr<TSectionNode> moving = detach(node);
 
     NodeList &to = newParent ? newParent->children_ : roots_;
     const size_t place = mode == TMoveMode::mmBefore ? target->index_ : to.size();

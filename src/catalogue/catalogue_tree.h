@@ -64,7 +64,8 @@ public:
     void MoveSection(TSectionNode *node, TSectionNode *target, TMoveMode mode);
 
 private:
-    std::vector<std::unique_ptr<TSectionNode>> &siblingsOf(TSectionNode *node);
+    static std::vector<std::unique_ptr<TSectionNode>> &siblingsOf(const TSectionNode *node);
+    static std::unique_ptr<TSectionNode> detach(TSectionNode *node);
     static TSectionNode *PrevNode(const TSectionNode *node);
     static void renumber(std::vector<std::unique_ptr<TSectionNode>> &list, size_t from);
     void forget() { rememberedNode_ = nullptr; rememberedIndex_ = -1; }

@@ -9,9 +9,6 @@ namespace tl {
 // A section record: the name given to the section and its entries as three parallel lists.
 class TFDB {
 public:
-    TFDB() = default;
-    virtual ~TFDB() = default;
-
     std::string name;
     LineList fnames;
     LineList fkeys;

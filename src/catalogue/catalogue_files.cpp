@@ -30,7 +30,7 @@ class Fd {
 public:
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
+    ~Fd() { close(); }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     Fd(Fd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -48,7 +48,6 @@ public:
         fd_ = -1;
         return fd < 0 || ::close(fd) == 0;
     }
-    void reset() { close(); }
 
 private:
     int fd_ = -1;
@@ -59,7 +58,7 @@ Fd openUnshared(const std::string &path, int flags, mode_t mode = 0)
 {
     Fd fd(::open(path.c_str(), flags | O_CLOEXEC, mode));
     if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        fd.reset();
+        fd.close();
     return fd;
 }
 
@@ -76,13 +75,16 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-Fd openForReading(const std::string &path)
+// Gives the file's size at opening through `size` when asked.
+Fd openForReading(const std::string &path, off_t *size = nullptr)
 {
     // Non-blocking, so that a FIFO at the file's name cannot hang the program.
     Fd fd = openUnshared(path, O_RDONLY | O_NONBLOCK);
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
+    if (size)
+        *size = st.st_size;
     return fd;
 }
 
@@ -105,10 +107,9 @@ size_t readSome(int fd, char *into, size_t size, const std::string &path)
 
 std::string readWhole(const std::string &path)
 {
-    Fd fd = openForReading(path);
-    struct stat st {};
-    ::fstat(fd.get(), &st);
-    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+    off_t size = 0;
+    Fd fd = openForReading(path, &size);
+    std::string bytes(static_cast<size_t>(size) + 1, '\0');
     size_t have = 0;
     for (;;) {
         have += readSome(fd.get(), bytes.data() + have, bytes.size() - have, path);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_tree.h"
@@ -79,16 +80,17 @@ void check(bool condition)
 // The tree's kept count and remembered position agree with its actual nodes.
 void checkStructure(tl::TCatalogueTree &tree)
 {
-    int counted = 0;
+    std::vector<const tl::TSectionNode *> nodes;
     const tl::TSectionNode *node =
         tree.topLevel().empty() ? nullptr : tree.topLevel().front().get();
     for (; node; node = tl::TCatalogueTree::NextNode(node)) {
-        check(tree.NodeAt(counted) == node);
-        ++counted;
+        check(tree.NodeAt(static_cast<int>(nodes.size())) == node);
+        nodes.push_back(node);
     }
-    check(counted == tree.NodeCount());
-    for (int i = counted - 1; i >= 0; --i)
-        check(tree.NodeAt(i) != nullptr);
+    check(static_cast<int>(nodes.size()) == tree.NodeCount());
+    // Backwards, each answer is one step back from the remembered one.
+    for (int i = tree.NodeCount() - 1; i >= 0; --i)
+        check(tree.NodeAt(i) == nodes[static_cast<size_t>(i)]);
 }
 
 bool fitsTheFiles(tl::TCatalogueTree &tree)

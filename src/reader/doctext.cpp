@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -70,18 +69,6 @@ DocText &DocText::operator=(DocText &&other) noexcept
         capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
-}
-
-DocText DocText::fromBytes(std::string_view bytes)
-{
-    DocText text;
-    if (!bytes.empty()) {
-        text.capacity_ = roundToPages(bytes.size());
-        text.data_ = reserve(text.capacity_);
-        std::memcpy(text.data_, bytes.data(), bytes.size());
-        text.size_ = bytes.size();
-    }
-    return text;
 }
 
 void DocText::release()

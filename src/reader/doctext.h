@@ -16,9 +16,6 @@ public:
     DocText(const DocText &) = delete;
     DocText &operator=(const DocText &) = delete;
 
-    // A text that holds a copy of these bytes (tests and small documents).
-    static DocText fromBytes(std::string_view bytes);
-
     const char *data() const { return data_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

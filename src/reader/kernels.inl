@@ -217,8 +217,10 @@ inline std::size_t nextByte(const char *text, std::size_t size, std::size_t from
     return none;
 }
 
-inline std::size_t nextKey(const char *text, std::size_t size, std::size_t from, const char *key,
-                           std::size_t k)
+// A candidate needs its first, second and last bytes right: on a text made of the key's first
+// byte this still passes 64 positions per step.
+std::size_t findKey(const char *text, std::size_t size, std::size_t from, const char *key,
+                    std::size_t k)
 {
     if (k > size || from > size - k)
         return none;
@@ -242,12 +244,6 @@ inline std::size_t nextKey(const char *text, std::size_t size, std::size_t from,
         if (text[p] == first && text[p + 1] == second && text[p + k - 1] == last && matches(p))
             return p;
     return none;
-}
-
-std::size_t findKey(const char *text, std::size_t size, std::size_t from, const char *key,
-                    std::size_t k)
-{
-    return nextKey(text, size, from, key, k);
 }
 
 // Bits at and above `from` (none when from >= 64).

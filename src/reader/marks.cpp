@@ -14,13 +14,10 @@ namespace tl {
 std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
                     const kernels::Kernels &kernels)
 {
-    const std::size_t k = key.size();
-    if (k == 0 || k > text.size() || from > text.size() - k)
+    // The byte loops answer npos themselves for a key that cannot fit after `from`.
+    if (key.empty())
         return std::string_view::npos;
-    const char *const base = text.data();
-    // A candidate needs its first, second and last bytes right: on a text made of the key's
-    // first byte this still passes 64 positions per step.
-    return kernels.findKey(base, text.size(), from, key.data(), k);
+    return kernels.findKey(text.data(), text.size(), from, key.data(), key.size());
 }
 
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd)

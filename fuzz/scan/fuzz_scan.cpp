@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/error.h"
 #include "common/lines.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"

@@ -18,9 +18,10 @@ std::string reference(std::string_view bytes)
     return tl::JoinLines(tl::SplitLines(bytes));
 }
 
-std::string inPieces(std::string_view bytes, std::size_t pieceBytes)
+std::string inPieces(std::string_view bytes, std::size_t pieceBytes,
+                     const tl::kernels::Kernels &kernels = tl::kernels::best())
 {
-    tl::DocTextBuilder builder(pieceBytes);
+    tl::DocTextBuilder builder(pieceBytes, kernels);
     for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
         builder.append(bytes.substr(at, pieceBytes));
     return std::string(builder.finish().view());
@@ -93,10 +94,7 @@ TEST(Normalise, AgreesWithTheLineRulesOnArbitraryBytes)
                 c = alphabet[random() % (round % 5 == 0 ? 3 : letters)];
             const std::string expected = reference(bytes);
             const std::size_t piece = 1 + random() % (round % 2 ? 7 : 300);
-            tl::DocTextBuilder builder(piece, *kernels);
-            for (std::size_t at = 0; at < bytes.size(); at += piece)
-                builder.append(std::string_view(bytes).substr(at, piece));
-            ASSERT_EQ(builder.finish().view(), expected)
+            ASSERT_EQ(inPieces(bytes, piece, *kernels), expected)
                 << testing::PrintToString(bytes) << " in pieces of " << piece;
         }
     }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTransform>
 
 namespace tl::ui {
 
@@ -82,12 +83,8 @@ QPixmap makerLogo()
     leftPage.lineTo(12, 54);
     leftPage.cubicTo(25, 48, 45, 48, 58, 56);
     leftPage.closeSubpath();
-    QPainterPath rightPage;
-    rightPage.moveTo(58, 18);
-    rightPage.cubicTo(71, 10, 91, 10, 104, 16);
-    rightPage.lineTo(104, 54);
-    rightPage.cubicTo(91, 48, 71, 48, 58, 56);
-    rightPage.closeSubpath();
+    // The right page is the left one mirrored about the spine at x = 58.
+    const QPainterPath rightPage = QTransform(-1, 0, 0, 1, 116, 0).map(leftPage);
     p.setPen(QPen(QColor(30, 30, 50), 1.2));
     p.setBrush(QColor(250, 246, 232));
     p.drawPath(leftPage);

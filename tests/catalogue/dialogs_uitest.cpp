@@ -22,6 +22,25 @@ using tl::ui::ModalResult;
 
 namespace {
 
+// Both dialogs, for the cases that run on either of them.
+struct BothDialogs {
+    TFolderForm folderForm;
+    TFileForm fileForm;
+
+    tl::ui::ModalDialog &pick(bool entryDialog)
+    {
+        return entryDialog ? static_cast<tl::ui::ModalDialog &>(fileForm) : folderForm;
+    }
+    FlatButton *confirm(bool entryDialog) const
+    {
+        return entryDialog ? fileForm.RxSpeedButton2 : folderForm.RxSpeedButton1;
+    }
+    FlatButton *cancel(bool entryDialog) const
+    {
+        return entryDialog ? fileForm.RxSpeedButton3 : folderForm.RxSpeedButton2;
+    }
+};
+
 // ---- layout
 
 struct Placement {
@@ -42,11 +61,9 @@ class DialogLayout : public testing::TestWithParam<Placement> {};
 TEST_P(DialogLayout, ComponentSitsWhereTheLayoutPutsIt)
 {
     const Placement &p = GetParam();
-    TFolderForm folderForm;
-    TFileForm fileForm;
-    QWidget *form = QByteArray(p.form) == "TFolderForm" ? static_cast<QWidget *>(&folderForm)
-                                                        : static_cast<QWidget *>(&fileForm);
-    auto *widget = form->findChild<QWidget *>(QLatin1String(p.name));
+    BothDialogs dialogs;
+    const QWidget &form = dialogs.pick(QByteArray(p.form) != "TFolderForm");
+    auto *widget = form.findChild<QWidget *>(QLatin1String(p.name));
     ASSERT_TRUE(widget);
     if (p.geometry.size().isEmpty())
         EXPECT_EQ(widget->pos(), p.geometry.topLeft());
@@ -118,12 +135,10 @@ class DialogEnding : public testing::TestWithParam<EndingCase> {};
 TEST_P(DialogEnding, GivesTheResultOfTheWayItEnded)
 {
     const EndingCase &c = GetParam();
-    TFolderForm folderForm;
-    TFileForm fileForm;
-    tl::ui::ModalDialog *dialog = c.entryDialog ? static_cast<tl::ui::ModalDialog *>(&fileForm)
-                                                : static_cast<tl::ui::ModalDialog *>(&folderForm);
-    FlatButton *confirm = c.entryDialog ? fileForm.RxSpeedButton2 : folderForm.RxSpeedButton1;
-    FlatButton *cancel = c.entryDialog ? fileForm.RxSpeedButton3 : folderForm.RxSpeedButton2;
+    BothDialogs dialogs;
+    tl::ui::ModalDialog *dialog = &dialogs.pick(c.entryDialog);
+    FlatButton *confirm = dialogs.confirm(c.entryDialog);
+    FlatButton *cancel = dialogs.cancel(c.entryDialog);
     bool openAfter = false;
     ModalResult resultWhileOpen = ModalResult::OK;
     tl::test::whenModalShown([&](QWidget *) {
@@ -140,7 +155,7 @@ TEST_P(DialogEnding, GivesTheResultOfTheWayItEnded)
         case Ending::Dots:
             tl::test::whenModalShown(
                 [](QWidget *openDialog) { static_cast<QDialog *>(openDialog)->reject(); });
-            QTest::mouseClick(fileForm.RxSpeedButton1, Qt::LeftButton);
+            QTest::mouseClick(dialogs.fileForm.RxSpeedButton1, Qt::LeftButton);
             break;
         }
         openAfter = dialog->isVisible();
@@ -188,10 +203,8 @@ class DialogKeys : public testing::TestWithParam<KeyCase> {};
 TEST_P(DialogKeys, EnterAndEscapeInAFieldDoNothing)
 {
     const KeyCase &c = GetParam();
-    TFolderForm folderForm;
-    TFileForm fileForm;
-    tl::ui::ModalDialog *dialog = c.entryDialog ? static_cast<tl::ui::ModalDialog *>(&fileForm)
-                                                : static_cast<tl::ui::ModalDialog *>(&folderForm);
+    BothDialogs dialogs;
+    tl::ui::ModalDialog *dialog = &dialogs.pick(c.entryDialog);
     bool focusedField = false;
     bool openAfterKeys = false;
     ModalResult resultAfterKeys = ModalResult::OK;

@@ -74,12 +74,22 @@ std::string withoutLeadingBlanks(std::string text)
     return text;
 }
 
-int positionOf(const TSectionNode *node, const std::vector<std::unique_ptr<TSectionNode>> &list)
+// The node's place among its siblings.
+int positionOf(const TSectionNode *node, const TCatalogueTree &tree)
 {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == node)
+    const auto &siblings = node->parent() ? node->parent()->children() : tree.topLevel();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == node)
             return static_cast<int>(i);
     return -1;
+}
+
+QTreeWidgetItem *newItemFor(TSectionNode *node)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, ui::catalogueText(node->label));
+    item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    return item;
 }
 
 // Shows the selection of a view only while the view has the keyboard focus.
@@ -170,7 +180,6 @@ protected:
         QTreeWidget::dragMoveEvent(event);
         answer(event);
     }
-    void dragLeaveEvent(QDragLeaveEvent *event) override { QTreeWidget::dragLeaveEvent(event); }
 
     void dropEvent(QDropEvent *event) override
     {
@@ -405,7 +414,7 @@ QTreeWidgetItem *TDBForm::itemOf(const TSectionNode *node) const
 {
     std::vector<int> path;
     for (const TSectionNode *n = node; n; n = n->parent())
-        path.push_back(positionOf(n, n->parent() ? n->parent()->children() : tree_.topLevel()));
+        path.push_back(positionOf(n, tree_));
     QTreeWidgetItem *item = nullptr;
     for (auto at = path.rbegin(); at != path.rend(); ++at)
         item = item ? item->child(*at) : folder->topLevelItem(*at);
@@ -414,11 +423,9 @@ QTreeWidgetItem *TDBForm::itemOf(const TSectionNode *node) const
 
 QTreeWidgetItem *TDBForm::addItemFor(TSectionNode *node)
 {
-    auto *item = new QTreeWidgetItem;
-    item->setText(0, ui::catalogueText(node->label));
-    item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    QTreeWidgetItem *item = newItemFor(node);
     const TSectionNode *parent = node->parent();
-    const int at = positionOf(node, parent ? parent->children() : tree_.topLevel());
+    const int at = positionOf(node, tree_);
     if (QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr)
         parentItem->insertChild(at, item);
     else
@@ -432,9 +439,7 @@ void TDBForm::rebuildFolder()
     folder->clear();
     QList<QTreeWidgetItem *> top;
     std::function<QTreeWidgetItem *(TSectionNode *)> build = [&](TSectionNode *node) {
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, ui::catalogueText(node->label));
-        item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+        QTreeWidgetItem *item = newItemFor(node);
         for (const auto &child : node->children())
             item->addChild(build(child.get()));
         return item;
@@ -705,7 +710,7 @@ void TDBForm::moveItemOf(TSectionNode *node)
 {
     QTreeWidgetItem *item = folder->selectedItems().value(0);
     TSectionNode *parent = node->parent();
-    const int at = positionOf(node, parent ? parent->children() : tree_.topLevel());
+    const int at = positionOf(node, tree_);
     QTreeWidgetItem *oldParent = item->parent();
     const int oldAt = oldParent ? oldParent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
     if (nodeOf(oldParent) == parent && oldAt == at)

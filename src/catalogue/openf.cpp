@@ -49,15 +49,9 @@ void hotTrack(QTreeWidget *view)
     view->setItemDelegate(new HotTrackDelegate(view));
 }
 
-QByteArray bytesOf(const std::string &text)
-{
-    return {text.data(), static_cast<qsizetype>(text.size())};
-}
-
 std::string itemBytes(const QTreeWidgetItem *item, int role)
 {
-    const QByteArray bytes = item->data(0, role).toByteArray();
-    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+    return item->data(0, role).toByteArray().toStdString();
 }
 
 TSectionNode *nodeOf(const QTreeWidgetItem *item)
@@ -244,8 +238,8 @@ void TOpenForm::folderChange()
             const CatalogueEntry entry = EntryAt(*record, i);
             auto *item = new QTreeWidgetItem(file_list);
             item->setText(0, ui::catalogueText(entry.name));
-            item->setData(0, keyRole, bytesOf(entry.key));
-            item->setData(0, pathRole, bytesOf(entry.path));
+            item->setData(0, keyRole, QByteArray::fromStdString(entry.key));
+            item->setData(0, pathRole, QByteArray::fromStdString(entry.path));
         }
     });
 }

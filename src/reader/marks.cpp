@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "reader/kernels.h"
 
@@ -66,9 +67,10 @@ void MarkScanner::scan(std::string_view text, bool complete)
             return;
         kernels::MarkHit hits[256];
         std::size_t from = next_;
-        const std::size_t found =
-            searchable_ ? kernels_.scanMarks(text.data(), length, &from, key_.data(), k, hits, 256)
-                        : 0;
+        const std::size_t found = searchable_
+                                      ? kernels_.scanMarks(text.data(), length, &from, key_.data(),
+                                                           k, hits, std::size(hits))
+                                      : 0;
         for (std::size_t i = 0; i < found; ++i) {
             const kernels::MarkHit &hit = hits[i];
             visits_ += hit.mark - next_ + 1;

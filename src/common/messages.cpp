@@ -1,25 +1,52 @@
 #include "common/messages.h"
 
+#include "common/utf8.h"
+
 namespace tl::msg {
+
+namespace {
+
+// A user's text as a message shows it: at most maxShownCharacters characters. Valid UTF-8
+// is counted and cut by characters and ends in a real ellipsis. Any other text is shown by
+// the windows one byte per character, where the ellipsis's three UTF-8 bytes would show as
+// three odd characters: it is cut at a byte and ends in three full stops, which read the
+// same either way.
+std::string shown(std::string_view text)
+{
+    constexpr size_t limit = maxShownCharacters;
+    if (text.size() <= limit) // never more characters than bytes
+        return std::string(text);
+    if (!isValidUtf8(text))
+        return std::string(text.substr(0, limit)) + "...";
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool startsACharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsACharacter && characters++ == limit)
+            return std::string(text.substr(0, i)) + "\xE2\x80\xA6"; // U+2026
+    }
+    return std::string(text);
+}
+
+} // namespace
 
 std::string cannotOpenFile(std::string_view path)
 {
-    return "Cannot open file " + std::string(path);
+    return "Cannot open file " + shown(path);
 }
 
 std::string cannotCreateFile(std::string_view path)
 {
-    return "Cannot create file " + std::string(path);
+    return "Cannot create file " + shown(path);
 }
 
 std::string cannotWriteFile(std::string_view path)
 {
-    return "Cannot write file " + std::string(path);
+    return "Cannot write file " + shown(path);
 }
 
 std::string invalidLevel(long long level, std::string_view label)
 {
-    return "Invalid level (" + std::to_string(level) + ") for item \"" + std::string(label) + "\"";
+    return "Invalid level (" + std::to_string(level) + ") for item \"" + shown(label) + "\"";
 }
 
 std::string listIndexOutOfBounds(long long index)
@@ -29,17 +56,17 @@ std::string listIndexOutOfBounds(long long index)
 
 std::string deleteQuestion(std::string_view label)
 {
-    return "Delete \"" + std::string(label) + "\" ?";
+    return "Delete \"" + shown(label) + "\" ?";
 }
 
 std::string cannotReadFile(std::string_view path)
 {
-    return "Cannot read file " + std::string(path);
+    return "Cannot read file " + shown(path);
 }
 
 std::string unexpectedEndOfFile(std::string_view path)
 {
-    return "Unexpected end of file " + std::string(path);
+    return "Unexpected end of file " + shown(path);
 }
 
 std::string tooManySections(long long count, long long limit)
@@ -50,9 +77,8 @@ std::string tooManySections(long long count, long long limit)
 
 std::string textTooLong(std::string_view label, long long length, long long limit)
 {
-    return "Text too long (" + std::to_string(length) + " bytes) in section \"" +
-           std::string(label) + "\": the catalogue files hold at most " + std::to_string(limit) +
-           " bytes in one field";
+    return "Text too long (" + std::to_string(length) + " bytes) in section \"" + shown(label) +
+           "\": the catalogue files hold at most " + std::to_string(limit) + " bytes in one field";
 }
 
 } // namespace tl::msg

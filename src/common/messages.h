@@ -4,7 +4,13 @@
 #include <string_view>
 
 // Every text the program shows or raises, each in one place.
+//
+// A user's text inside a message (a label, a name, a path) shows at most
+// `maxShownCharacters` of its characters, followed by an ellipsis when it is longer, so
+// that no message outgrows the screen.
 namespace tl::msg {
+
+inline constexpr int maxShownCharacters = 80;
 
 std::string cannotOpenFile(std::string_view path);
 std::string cannotCreateFile(std::string_view path);
@@ -19,7 +25,8 @@ std::string textTooLong(std::string_view label, long long length, long long limi
 
 inline constexpr std::string_view invalidIndex = "Invalid index";
 inline constexpr std::string_view markNotFound = "Mark not found";
-inline constexpr std::string_view reopenAfterModeChange = "After change interface, your need reopen file";
+inline constexpr std::string_view reopenAfterModeChange =
+    "After change interface, your need reopen file";
 inline constexpr std::string_view unselectedName = "Unselected name";
 inline constexpr std::string_view deleteSubfolders = "This folder exists subfolders!\r\n Delete?";
 inline constexpr std::string_view selectSectionFirst = "Select the section for the new file first";

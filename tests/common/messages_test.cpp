@@ -1,0 +1,79 @@
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "common/messages.h"
+
+namespace tl::msg {
+namespace {
+
+std::string times(int count, const std::string &text)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+const std::string ellipsis = "\xE2\x80\xA6";
+
+// Every message that carries a user's text, as the text before and after it.
+struct Message {
+    const char *name;
+    std::function<std::string(std::string_view)> make;
+    std::string before;
+    std::string after;
+};
+
+const Message messages[] = {
+    {"cannotOpenFile", [](auto t) { return cannotOpenFile(t); }, "Cannot open file ", ""},
+    {"cannotCreateFile", [](auto t) { return cannotCreateFile(t); }, "Cannot create file ", ""},
+    {"cannotWriteFile", [](auto t) { return cannotWriteFile(t); }, "Cannot write file ", ""},
+    {"cannotReadFile", [](auto t) { return cannotReadFile(t); }, "Cannot read file ", ""},
+    {"unexpectedEndOfFile", [](auto t) { return unexpectedEndOfFile(t); },
+     "Unexpected end of file ", ""},
+    {"invalidLevel", [](auto t) { return invalidLevel(3, t); }, "Invalid level (3) for item \"",
+     "\""},
+    {"deleteQuestion", [](auto t) { return deleteQuestion(t); }, "Delete \"", "\" ?"},
+    {"textTooLong", [](auto t) { return textTooLong(t, 70000, 65535); },
+     "Text too long (70000 bytes) in section \"",
+     "\": the catalogue files hold at most 65535 bytes in one field"},
+};
+
+TEST(Messages, UserTextsAreCutToFitAScreen)
+{
+    const std::string a80(80, 'a');
+    const std::string e80 = times(80, "\xC3\xA9");             // é, 2 bytes each
+    const std::string smile80 = times(80, "\xF0\x9F\x98\x80"); // 4 bytes each
+    const std::string latin80(80, '\xE9');                     // é in Latin-1: not UTF-8
+    const struct {
+        const char *name;
+        std::string text;
+        std::string shown;
+    } texts[] = {
+        {"empty", "", ""},
+        {"80 ASCII characters", a80, a80},
+        {"81 ASCII characters", a80 + "b", a80 + ellipsis},
+        {"80 two-byte characters", e80, e80},
+        {"81 two-byte characters", e80 + "\xC3\xA9", e80 + ellipsis},
+        {"80 four-byte characters", smile80, smile80},
+        {"a long text of four-byte characters", smile80 + smile80, smile80 + ellipsis},
+        {"a three-byte character is the 80th", std::string(79, 'a') + "\xE2\x82\xAC" + "xyz",
+         std::string(79, 'a') + "\xE2\x82\xAC" + ellipsis},
+        {"80 bytes, not UTF-8", latin80, latin80},
+        {"81 bytes, not UTF-8", latin80 + "b", latin80 + "..."},
+        {"not UTF-8 only past the cut", std::string(100, 'a') + "\xFF",
+         std::string(80, 'a') + "..."},
+        {"a two-byte character cut by the byte rule", std::string(79, 'a') + "\xC3\xA9\xFF",
+         std::string(79, 'a') + "\xC3..."},
+    };
+    for (const Message &m : messages) {
+        for (const auto &t : texts) {
+            SCOPED_TRACE(std::string(m.name) + ": " + t.name);
+            EXPECT_EQ(m.make(t.text), m.before + t.shown + m.after);
+        }
+    }
+}
+
+} // namespace
+} // namespace tl::msg

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_tree.h"
+#include "catalogue/fileio.h"
 #include "common/error.h"
 #include "common/lines.h"
 #include "common/messages.h"
@@ -25,54 +26,15 @@ namespace {
 constexpr size_t maxField = 65535;
 constexpr int maxNodes = 65535;
 
-// A descriptor closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { close(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    Fd(Fd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
+using fileio::Fd;
 
 // Opens a file without sharing: a lock held by anyone else makes the open fail.
 Fd openUnshared(const std::string &path, int flags, mode_t mode = 0)
 {
-    Fd fd(::open(path.c_str(), flags | O_CLOEXEC, mode));
+    Fd fd = fileio::open(path, flags, mode);
     if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         fd.close();
     return fd;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // Gives the file's size at opening through `size` when asked.
@@ -91,18 +53,10 @@ Fd openForReading(const std::string &path, off_t *size = nullptr)
 // Reads up to `size` bytes; fewer only at the end of the file.
 size_t readSome(int fd, char *into, size_t size, const std::string &path)
 {
-    size_t have = 0;
-    while (have < size) {
-        const ssize_t n = ::read(fd, into + have, size - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw Error(msg::cannotReadFile(path));
-        if (n == 0)
-            break;
-        have += static_cast<size_t>(n);
-    }
-    return have;
+    const ssize_t n = fileio::readSome(fd, into, size);
+    if (n < 0)
+        throw Error(msg::cannotReadFile(path));
+    return static_cast<size_t>(n);
 }
 
 std::string readWhole(const std::string &path)
@@ -164,13 +118,13 @@ public:
     ~Replacement()
     {
         if (ownsTemp)
-            ::unlink(temp.c_str());
+            fileio::unlink(temp);
     }
 
     // Fails when another program holds the current file, as creating it would.
     void lockOld()
     {
-        oldFile = Fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        oldFile = fileio::open(target, O_RDONLY | O_NONBLOCK);
         if (!oldFile.valid()) {
             if (errno == ENOENT)
                 return;
@@ -192,7 +146,7 @@ public:
         ownsTemp = true;
         // The new file keeps the permissions the user gave the old one.
         if (::ftruncate(tempFile.get(), 0) != 0 ||
-            (oldIsFile && ::fchmod(tempFile.get(), oldMode) != 0))
+            (oldIsFile && !fileio::chmod(tempFile.get(), oldMode)))
             throw Error(msg::cannotWriteFile(target));
         buffer_.reset(new char[bufferSize]); // not zero-filled: every byte is written before use
     }
@@ -205,7 +159,7 @@ public:
         if (used_ + bytes.size() > bufferSize) {
             flush();
             if (bytes.size() > bufferSize) {
-                if (!writeAll(tempFile.get(), bytes))
+                if (!fileio::writeAll(tempFile.get(), bytes))
                     throw Error(msg::cannotWriteFile(target));
                 return;
             }
@@ -233,13 +187,13 @@ public:
     void finish()
     {
         flush();
-        if (::fsync(tempFile.get()) != 0 || !tempFile.close())
+        if (!fileio::sync(tempFile.get()) || !tempFile.close())
             throw Error(msg::cannotWriteFile(target));
     }
 
     void commit()
     {
-        if (::rename(temp.c_str(), target.c_str()) != 0)
+        if (!fileio::rename(temp, target))
             throw Error(msg::cannotCreateFile(target));
         ownsTemp = false;
     }
@@ -249,7 +203,7 @@ private:
 
     void flush()
     {
-        if (!writeAll(tempFile.get(), std::string_view(buffer_.get(), used_)))
+        if (!fileio::writeAll(tempFile.get(), std::string_view(buffer_.get(), used_)))
             throw Error(msg::cannotWriteFile(target));
         used_ = 0;
     }
@@ -269,13 +223,13 @@ public:
     {
         if (!file_.oldIsFile)
             return;
-        ::unlink(path_.c_str());
-        if (::link(file_.target.c_str(), path_.c_str()) == 0) {
+        fileio::unlink(path_);
+        if (fileio::link(file_.target, path_)) {
             state_ = State::Linked;
             return;
         }
         // File systems without hard links: move the old file aside instead.
-        if (::rename(file_.target.c_str(), path_.c_str()) != 0)
+        if (!fileio::rename(file_.target, path_))
             throw Error(msg::cannotCreateFile(file_.target));
         state_ = State::Moved;
     }
@@ -285,7 +239,7 @@ public:
     {
         if (state_ == State::Linked)
             release();
-        else if (state_ == State::Moved && ::rename(path_.c_str(), file_.target.c_str()) == 0)
+        else if (state_ == State::Moved && fileio::rename(path_, file_.target))
             state_ = State::None;
     }
 
@@ -294,8 +248,8 @@ public:
     {
         if (state_ == State::None) {
             if (!file_.oldFile.valid())
-                ::unlink(file_.target.c_str());
-        } else if (::rename(path_.c_str(), file_.target.c_str()) == 0) {
+                fileio::unlink(file_.target);
+        } else if (fileio::rename(path_, file_.target)) {
             state_ = State::None;
         }
     }
@@ -303,7 +257,7 @@ public:
     void release()
     {
         if (state_ != State::None)
-            ::unlink(path_.c_str());
+            fileio::unlink(path_);
         state_ = State::None;
     }
 
@@ -316,9 +270,9 @@ private:
 
 void syncDirectory(const std::string &dataDir)
 {
-    Fd dir(::open(dataDir.empty() ? "." : dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir = fileio::open(dataDir.empty() ? "." : dataDir, O_RDONLY | O_DIRECTORY);
     if (dir.valid())
-        ::fsync(dir.get());
+        fileio::sync(dir.get());
 }
 
 void readTree(TCatalogueTree &tree, const std::string &text)

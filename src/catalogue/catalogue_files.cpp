@@ -379,11 +379,19 @@ void readRecords(TCatalogueTree &tree, const std::string &path)
         TCatalogueTree::AttachRecord(tree.NodeAt(static_cast<int>(i)), std::move(records[i]));
 }
 
+// Both operations take the folder with or without its closing separator.
+void addSeparator(std::string &dataDir)
+{
+    if (dataDir.empty() || dataDir.back() != '/')
+        dataDir += '/';
+}
+
 } // namespace
 
-void SaveDB(TCatalogueTree &tree, const std::string &dataDir)
+void SaveDB(TCatalogueTree &tree, std::string dataDir)
 {
     checkLimits(tree);
+    addSeparator(dataDir);
 
     Replacement recordsFile(dataDir + std::string(msg::recordsFileName));
     Replacement treeFile(dataDir + std::string(msg::treeFileName));
@@ -438,8 +446,7 @@ void SaveDB(TCatalogueTree &tree, const std::string &dataDir)
 
 void LoadDB(TCatalogueTree &tree, std::string dataDir)
 {
-    if (dataDir.empty() || dataDir.back() != '/')
-        dataDir += '/';
+    addSeparator(dataDir);
     const std::string treePath = dataDir + std::string(msg::treeFileName);
     const std::string recordsPath = dataDir + std::string(msg::recordsFileName);
 

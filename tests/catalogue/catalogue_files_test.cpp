@@ -387,6 +387,22 @@ TEST(CatalogueFiles, LoadAddsTheSeparatorToTheDataDirectory)
               "Cannot open file " + dir.path().string() + "-missing/" + treeName);
 }
 
+TEST(CatalogueFiles, SaveAddsTheSeparatorToTheDataDirectoryToo)
+{
+    TempDir dir;
+    TCatalogueTree saved;
+    buildExample(saved);
+    SaveDB(saved, dir.path().string());
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    EXPECT_EQ(dir.read(recordsName), exampleRecords);
+    TCatalogueTree loaded;
+    LoadDB(loaded, dir.path().string());
+    EXPECT_EQ(names(loaded), "A|C|B");
+    EXPECT_FALSE(std::filesystem::exists(dir.path().string() + recordsName));
+    EXPECT_EQ(errorOf([&] { SaveDB(saved, dir.path().string() + "-missing"); }),
+              "Cannot create file " + dir.path().string() + "-missing/" + recordsName);
+}
+
 TEST(CatalogueFiles, SaveThenLoadGivesTheTreeBack)
 {
     struct Case {

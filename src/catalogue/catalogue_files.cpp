@@ -83,14 +83,31 @@ size_t listTextSize(const LineList &list)
     return size;
 }
 
-// The limits the files set, checked before any file is touched.
-void checkLimits(TCatalogueTree &tree)
+bool holdsABreak(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool holdsABreak(const LineList &list)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [](const std::string &line) { return holdsABreak(line); });
+}
+
+// What the files cannot keep, checked before any file is touched: the limits of their
+// 16-bit numbers, and texts that would load back different: a label or a list item
+// holding CR, LF or NUL (the lines would split), a name holding NUL (it would be cut
+// there). A name is one field of its own, so its line breaks load back unchanged: such a
+// name, read from files made elsewhere, must not keep the catalogue from being saved.
+void checkTexts(TCatalogueTree &tree)
 {
     const int count = tree.NodeCount();
     if (count > maxNodes)
         throw Error(msg::tooManySections(count, maxNodes));
     for (int i = 0; i < count; ++i) {
         const TSectionNode *node = tree.NodeAt(i);
+        if (holdsABreak(node->label))
+            throw Error(msg::lineBreakInText(msg::SectionText::Label, node->label));
         const TFDB *record = node->record();
         if (!record)
             continue;
@@ -99,6 +116,15 @@ void checkLimits(TCatalogueTree &tree)
             if (size > maxField)
                 throw Error(msg::textTooLong(node->label, static_cast<long long>(size),
                                              static_cast<long long>(maxField)));
+        const std::pair<bool, msg::SectionText> texts[] = {
+            {record->name.find('\0') != std::string::npos, msg::SectionText::Name},
+            {holdsABreak(record->fnames), msg::SectionText::EntryName},
+            {holdsABreak(record->fkeys), msg::SectionText::Key},
+            {holdsABreak(record->fpaths), msg::SectionText::Path},
+        };
+        for (const auto &[broken, which] : texts)
+            if (broken)
+                throw Error(msg::lineBreakInText(which, node->label));
     }
 }
 
@@ -390,7 +416,7 @@ void addSeparator(std::string &dataDir)
 
 void SaveDB(TCatalogueTree &tree, std::string dataDir)
 {
-    checkLimits(tree);
+    checkTexts(tree);
     addSeparator(dataDir);
 
     Replacement recordsFile(dataDir + std::string(msg::recordsFileName));

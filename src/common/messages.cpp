@@ -1,5 +1,7 @@
 #include "common/messages.h"
 
+#include <algorithm>
+
 #include "common/utf8.h"
 
 namespace tl::msg {
@@ -79,6 +81,19 @@ std::string textTooLong(std::string_view label, long long length, long long limi
 {
     return "Text too long (" + std::to_string(length) + " bytes) in section \"" + shown(label) +
            "\": the catalogue files hold at most " + std::to_string(limit) + " bytes in one field";
+}
+
+std::string lineBreakInText(SectionText which, std::string_view label)
+{
+    static constexpr std::string_view texts[] = {"its label", "its name", "the name of an entry",
+                                                 "the key of an entry", "the path of an entry"};
+    // The label may be the faulty text: a blank stands for each of its breaks, so that the
+    // message stays on one line and is not cut short at a NUL.
+    std::string oneLine = shown(label);
+    std::replace_if(
+        oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n' || !c; }, ' ');
+    return "Section \"" + oneLine + "\": " + std::string(texts[static_cast<int>(which)]) +
+           " holds a line break or a NUL byte, which the catalogue files cannot keep";
 }
 
 } // namespace tl::msg

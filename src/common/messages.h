@@ -23,6 +23,10 @@ std::string unexpectedEndOfFile(std::string_view path);
 std::string tooManySections(long long count, long long limit);
 std::string textTooLong(std::string_view label, long long length, long long limit);
 
+// A text of a section that holds CR, LF or NUL, which the catalogue files cannot keep.
+enum class SectionText { Label, Name, EntryName, Key, Path };
+std::string lineBreakInText(SectionText which, std::string_view label);
+
 inline constexpr std::string_view invalidIndex = "Invalid index";
 inline constexpr std::string_view markNotFound = "Mark not found";
 inline constexpr std::string_view reopenAfterModeChange =

@@ -549,6 +549,74 @@ TEST(CatalogueFiles, CatalogueBeyondTheLimitsIsRefusedBeforeAnyFileIsTouched)
     }
 }
 
+// Such texts would load back different: a label split over two lines shifts every later
+// record onto the wrong section.
+TEST(CatalogueFiles, TextsWithLineBreaksOrNulAreRefusedBeforeAnyFileIsTouched)
+{
+    using Make = std::function<void(TCatalogueTree &, const std::string &)>;
+    const struct {
+        const char *which;
+        Make make;
+    } texts[] = {
+        {"its label",
+         [](TCatalogueTree &t, const std::string &bad) {
+             TCatalogueTree::RenameSection(t.AddSection(nullptr, "S"), bad);
+         }},
+        {"its name",
+         [](TCatalogueTree &t, const std::string &bad) {
+             TCatalogueTree::RenameSection(t.AddSection(nullptr, bad), "S");
+         }},
+        {"the name of an entry",
+         [](TCatalogueTree &t, const std::string &bad) {
+             AddEntry(*t.AddSection(nullptr, "S")->record(), {bad, "k", "p"});
+         }},
+        {"the key of an entry",
+         [](TCatalogueTree &t, const std::string &bad) {
+             AddEntry(*t.AddSection(nullptr, "S")->record(), {"n", bad, "p"});
+         }},
+        {"the path of an entry",
+         [](TCatalogueTree &t, const std::string &bad) {
+             AddEntry(*t.AddSection(nullptr, "S")->record(), {"n", "k", bad});
+         }},
+    };
+    for (const auto &text : texts) {
+        // The message names the section on one line: a blank for each break of its label.
+        for (const auto &[bad, asLabel] :
+             {std::pair{"a\rb"s, "a b"}, {"a\nb"s, "a b"}, {"a\0b"s, "a b"}, {"\r\n"s, "  "}}) {
+            if (text.which == "its name"s && bad.find('\0') == std::string::npos)
+                continue; // see NameWithLineBreaksSurvivesTheRoundTrip
+            SCOPED_TRACE(std::string(text.which) + ": " + bad);
+            TempDir dir;
+            OldPair old(dir);
+            TCatalogueTree tree;
+            build(tree, "Fine|.Too");
+            text.make(tree, bad);
+            const std::string label = text.which == "its label"s ? asLabel : "S";
+            EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }),
+                      "Section \"" + label + "\": " + text.which +
+                          " holds a line break or a NUL byte, which the catalogue files cannot "
+                          "keep");
+            OldPair::expectIntact(dir);
+            EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+        }
+    }
+}
+
+// A name is a field of its own, so a name with line breaks (from files made elsewhere)
+// comes back whole and does not keep the catalogue from being saved.
+TEST(CatalogueFiles, NameWithLineBreaksSurvivesTheRoundTrip)
+{
+    TempDir dir;
+    dir.write(treeName, "A\r\n");
+    dir.write(recordsName, u16(1) + field("two\r\nlines\r") + field("") + field("") + field(""));
+    TCatalogueTree tree;
+    LoadDB(tree, dir.dir());
+    SaveDB(tree, dir.dir());
+    TCatalogueTree loaded;
+    LoadDB(loaded, dir.dir());
+    EXPECT_EQ(loaded.NodeAt(0)->record()->name, "two\r\nlines\r");
+}
+
 TEST(CatalogueFiles, FailedSaveLeavesThePreviousPairIntact)
 {
     namespace fs = std::filesystem;

@@ -38,6 +38,9 @@ const Message messages[] = {
     {"textTooLong", [](auto t) { return textTooLong(t, 70000, 65535); },
      "Text too long (70000 bytes) in section \"",
      "\": the catalogue files hold at most 65535 bytes in one field"},
+    {"lineBreakInText", [](auto t) { return lineBreakInText(SectionText::Key, t); }, "Section \"",
+     "\": the key of an entry holds a line break or a NUL byte, which the catalogue files cannot "
+     "keep"},
 };
 
 TEST(Messages, UserTextsAreCutToFitAScreen)

@@ -55,7 +55,7 @@ size_t readSome(int fd, char *into, size_t size, const std::string &path)
 {
     const ssize_t n = fileio::readSome(fd, into, size);
     if (n < 0)
-        throw Error(msg::cannotReadFile(path));
+        throw Error(msg::cannotReadFile(path, errno));
     return static_cast<size_t>(n);
 }
 
@@ -173,7 +173,7 @@ public:
         // The new file keeps the permissions the user gave the old one.
         if (::ftruncate(tempFile.get(), 0) != 0 ||
             (oldIsFile && !fileio::chmod(tempFile.get(), oldMode)))
-            throw Error(msg::cannotWriteFile(target));
+            throw Error(msg::cannotWriteFile(target, errno));
         buffer_.reset(new char[bufferSize]); // not zero-filled: every byte is written before use
     }
 
@@ -186,7 +186,7 @@ public:
             flush();
             if (bytes.size() > bufferSize) {
                 if (!fileio::writeAll(tempFile.get(), bytes))
-                    throw Error(msg::cannotWriteFile(target));
+                    throw Error(msg::cannotWriteFile(target, errno));
                 return;
             }
         }
@@ -214,7 +214,7 @@ public:
     {
         flush();
         if (!fileio::sync(tempFile.get()) || !tempFile.close())
-            throw Error(msg::cannotWriteFile(target));
+            throw Error(msg::cannotWriteFile(target, errno));
     }
 
     void commit()
@@ -230,7 +230,7 @@ private:
     void flush()
     {
         if (!fileio::writeAll(tempFile.get(), std::string_view(buffer_.get(), used_)))
-            throw Error(msg::cannotWriteFile(target));
+            throw Error(msg::cannotWriteFile(target, errno));
         used_ = 0;
     }
 

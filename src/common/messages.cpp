@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "common/utf8.h"
 
@@ -29,6 +30,11 @@ std::string shown(std::string_view text)
     return std::string(text);
 }
 
+std::string because(int error)
+{
+    return error ? ": " + std::generic_category().message(error) : std::string();
+}
+
 } // namespace
 
 std::string cannotOpenFile(std::string_view path)
@@ -41,9 +47,9 @@ std::string cannotCreateFile(std::string_view path)
     return "Cannot create file " + shown(path);
 }
 
-std::string cannotWriteFile(std::string_view path)
+std::string cannotWriteFile(std::string_view path, int error)
 {
-    return "Cannot write file " + shown(path);
+    return "Cannot write file " + shown(path) + because(error);
 }
 
 std::string invalidLevel(long long level, std::string_view label)
@@ -61,9 +67,9 @@ std::string deleteQuestion(std::string_view label)
     return "Delete \"" + shown(label) + "\" ?";
 }
 
-std::string cannotReadFile(std::string_view path)
+std::string cannotReadFile(std::string_view path, int error)
 {
-    return "Cannot read file " + shown(path);
+    return "Cannot read file " + shown(path) + because(error);
 }
 
 std::string unexpectedEndOfFile(std::string_view path)

@@ -7,18 +7,19 @@
 //
 // A user's text inside a message (a label, a name, a path) shows at most
 // `maxShownCharacters` of its characters, followed by an ellipsis when it is longer, so
-// that no message outgrows the screen.
+// that no message outgrows the screen. Where a function takes `error`, a non-zero errno
+// value adds the system's reason ("...: No space left on device").
 namespace tl::msg {
 
 inline constexpr int maxShownCharacters = 80;
 
 std::string cannotOpenFile(std::string_view path);
 std::string cannotCreateFile(std::string_view path);
-std::string cannotWriteFile(std::string_view path);
+std::string cannotWriteFile(std::string_view path, int error = 0);
 std::string invalidLevel(long long level, std::string_view label);
 std::string listIndexOutOfBounds(long long index);
 std::string deleteQuestion(std::string_view label);
-std::string cannotReadFile(std::string_view path);
+std::string cannotReadFile(std::string_view path, int error = 0);
 std::string unexpectedEndOfFile(std::string_view path);
 std::string tooManySections(long long count, long long limit);
 std::string textTooLong(std::string_view label, long long length, long long limit);

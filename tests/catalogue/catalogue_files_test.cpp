@@ -14,12 +14,14 @@
 #include "catalogue/catalogue_tree.h"
 #include "catalogue_outline.h"
 #include "common/error.h"
+#include "file_calls.h"
 #include "tempdir.h"
 
 namespace tl {
 namespace {
 
 using test::build;
+using test::FileCalls;
 using test::find;
 using test::outline;
 using test::TempDir;
@@ -751,7 +753,42 @@ TEST(CatalogueFiles, FailedWriteLeavesThePreviousPairIntact)
             FileSizeLimit limit(1000);
             error = errorOf([&] { SaveDB(tree, dir.dir()); });
         }
-        EXPECT_EQ(error, "Cannot write file " + dir.dir() + c.file);
+        EXPECT_EQ(error, "Cannot write file " + dir.dir() + c.file + ": File too large");
+        OldPair::expectIntact(dir);
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    }
+}
+
+// Our own failure messages say what the system said.
+TEST(CatalogueFiles, FailuresSayWhy)
+{
+    using Call = FileCalls::Call;
+    struct Case {
+        const char *name;
+        Call call;
+        int error;
+        bool save;
+        std::string message; // after the folder
+    };
+    const Case cases[] = {
+        {"a full disk", Call::Write, ENOSPC, true, "tlrecs.tdb: No space left on device"},
+        {"a drive failing to flush", Call::Sync, EIO, true, "tlrecs.tdb: Input/output error"},
+        {"a drive failing to read", Call::Read, EIO, false, "tltree.trc: Input/output error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OldPair old(dir);
+        TCatalogueTree tree;
+        build(tree, "New");
+        std::string error;
+        {
+            FileCalls calls;
+            calls.failEvery(c.call, c.error);
+            error = errorOf([&] { c.save ? SaveDB(tree, dir.dir()) : LoadDB(tree, dir.dir()); });
+        }
+        EXPECT_EQ(error,
+                  (c.save ? "Cannot write file " : "Cannot read file ") + dir.dir() + c.message);
         OldPair::expectIntact(dir);
         EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
     }

@@ -37,16 +37,16 @@ Fd openUnshared(const std::string &path, int flags, mode_t mode = 0)
     return fd;
 }
 
-// Gives the file's size at opening through `size` when asked.
-Fd openForReading(const std::string &path, off_t *size = nullptr)
+Fd openForReading(const std::string &path)
 {
-    // Non-blocking, so that a FIFO at the file's name cannot hang the program.
-    Fd fd = openUnshared(path, O_RDONLY | O_NONBLOCK);
+    // Anything but a regular file is refused, before opening it when that can be told (a
+    // device may act on being opened); non-blocking, so that a FIFO cannot hang the program.
     struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Error(msg::cannotOpenFile(path));
+    Fd fd = openUnshared(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Error(msg::cannotOpenFile(path));
-    if (size)
-        *size = st.st_size;
     return fd;
 }
 
@@ -57,22 +57,6 @@ size_t readSome(int fd, char *into, size_t size, const std::string &path)
     if (n < 0)
         throw Error(msg::cannotReadFile(path, errno));
     return static_cast<size_t>(n);
-}
-
-std::string readWhole(const std::string &path)
-{
-    off_t size = 0;
-    Fd fd = openForReading(path, &size);
-    std::string bytes(static_cast<size_t>(size) + 1, '\0');
-    size_t have = 0;
-    for (;;) {
-        have += readSome(fd.get(), bytes.data() + have, bytes.size() - have, path);
-        if (have < bytes.size())
-            break;
-        bytes.resize(bytes.size() * 2); // the file grew since fstat
-    }
-    bytes.resize(have);
-    return bytes;
 }
 
 size_t listTextSize(const LineList &list)
@@ -301,22 +285,71 @@ void syncDirectory(const std::string &dataDir)
         fileio::sync(dir.get());
 }
 
-void readTree(TCatalogueTree &tree, const std::string &text)
-{
-    // path[l] is the last node made at level l on the way down to the previous line's node.
-    std::vector<TSectionNode *> path;
-    for (const std::string &line : SplitLines(text)) {
+// Makes one node per line of the tree file, at the level its leading TABs and blanks give.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(TCatalogueTree &tree) : tree_(tree) {}
+
+    void line(std::string_view line)
+    {
         size_t level = std::min(line.find_first_not_of("\t "), line.size());
-        std::string label = line.substr(level);
-        if (path.empty())
+        std::string label(line.substr(level));
+        if (path_.empty())
             level = 0;
-        else if (level > path.size())
+        else if (level > path_.size())
             throw Error(msg::invalidLevel(static_cast<long long>(level), label));
-        TSectionNode *parent = level == 0 ? nullptr : path[level - 1];
-        TSectionNode *node = tree.AppendNode(parent, std::move(label));
-        path.resize(level);
-        path.push_back(node);
+        TSectionNode *parent = level == 0 ? nullptr : path_[level - 1];
+        path_.resize(level);
+        path_.push_back(tree_.AppendNode(parent, std::move(label)));
     }
+
+private:
+    TCatalogueTree &tree_;
+    // path_[l] is the last node made at level l on the way down to the previous line's node.
+    std::vector<TSectionNode *> path_;
+};
+
+// Reads the tree file piece by piece up to its first NUL, splitting lines as SplitLines
+// does, so that a load takes memory for the catalogue and never for the file's size: a
+// sparse file may claim gigabytes of NULs.
+void readTreeFile(TCatalogueTree &tree, const std::string &path)
+{
+    constexpr size_t pieceSize = 64 * 1024;
+    Fd fd = openForReading(path);
+    tree.Clear();
+    TreeBuilder builder(tree);
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
+    std::string pending;      // the start of a line that goes on in the next piece
+    bool lfMayFollow = false; // the last piece ended in a line's CR
+    for (;;) {
+        const size_t got = readSome(fd.get(), piece.get(), pieceSize, path);
+        std::string_view text(piece.get(), got);
+        const size_t nul = text.find('\0');
+        text = text.substr(0, nul);
+        if (lfMayFollow && !text.empty() && text.front() == '\n')
+            text.remove_prefix(1);
+        lfMayFollow = false;
+        for (size_t end; (end = text.find_first_of("\r\n")) != std::string_view::npos;) {
+            if (pending.empty()) {
+                builder.line(text.substr(0, end));
+            } else {
+                pending.append(text.substr(0, end));
+                builder.line(pending);
+                pending.clear();
+            }
+            const bool cr = text[end] == '\r';
+            text.remove_prefix(end + 1);
+            if (cr && text.empty())
+                lfMayFollow = true;
+            else if (cr && text.front() == '\n')
+                text.remove_prefix(1);
+        }
+        pending.append(text);
+        if (got < pieceSize || nul != std::string_view::npos)
+            break;
+    }
+    if (!pending.empty())
+        builder.line(pending);
 }
 
 // Reads the records file through one small buffer, so that a large catalogue's file is
@@ -476,9 +509,7 @@ void LoadDB(TCatalogueTree &tree, std::string dataDir)
     const std::string treePath = dataDir + std::string(msg::treeFileName);
     const std::string recordsPath = dataDir + std::string(msg::recordsFileName);
 
-    const std::string treeText = readWhole(treePath);
-    tree.Clear();
-    readTree(tree, treeText);
+    readTreeFile(tree, treePath);
     readRecords(tree, recordsPath);
 }
 

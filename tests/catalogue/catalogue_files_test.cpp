@@ -9,11 +9,14 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "catalogue/catalogue_tree.h"
 #include "catalogue_outline.h"
 #include "common/error.h"
+#include "common/lines.h"
 #include "file_calls.h"
 #include "tempdir.h"
 
@@ -356,9 +359,33 @@ TEST(CatalogueFiles, LoadFailures)
              dir.write(recordsName, exampleRecords);
          },
          treeName, "Old|.Kept", "Old|Kept"},
+        {"a FIFO instead of the tree file",
+         [](const TempDir &dir) {
+             ASSERT_EQ(::mkfifo(dir.file(treeName).c_str(), 0600), 0);
+             dir.write(recordsName, exampleRecords);
+         },
+         treeName, "Old|.Kept", "Old|Kept"},
+        {"a link to a device instead of the tree file",
+         [](const TempDir &dir) {
+             std::filesystem::create_symlink("/dev/zero", dir.file(treeName));
+             dir.write(recordsName, exampleRecords);
+         },
+         treeName, "Old|.Kept", "Old|Kept"},
         {"no records file", [](const TempDir &dir) { dir.write(treeName, exampleTree); },
          recordsName, "A|.C|B", "-|-|-"},
         {"records file held by another program", [&](const TempDir &dir) { pair(dir); },
+         recordsName, "A|.C|B", "-|-|-"},
+        {"a FIFO instead of the records file",
+         [](const TempDir &dir) {
+             dir.write(treeName, exampleTree);
+             ASSERT_EQ(::mkfifo(dir.file(recordsName).c_str(), 0600), 0);
+         },
+         recordsName, "A|.C|B", "-|-|-"},
+        {"a directory instead of the records file",
+         [](const TempDir &dir) {
+             dir.write(treeName, exampleTree);
+             std::filesystem::create_directory(dir.file(recordsName));
+         },
          recordsName, "A|.C|B", "-|-|-"},
     };
     for (const Case &c : cases) {
@@ -374,6 +401,79 @@ TEST(CatalogueFiles, LoadFailures)
                   "Cannot open file " + dir.dir() + c.file);
         EXPECT_EQ(outline(tree), c.outline);
         EXPECT_EQ(names(tree), c.names);
+    }
+}
+
+// The exit status of a forked child that runs `body`: 0 when it returned true.
+int inChild(const std::function<bool()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// A tree file that claims gigabytes, all NULs after its text (a sparse file, which costs
+// no disk), is read only as far as its text: in a child that may not take 1 GB of memory
+// (where the address sanitizer allows such a limit at all).
+TEST(CatalogueFiles, SparseFilesAreReadOnlyAsFarAsTheirText)
+{
+    TempDir dir;
+    dir.write(treeName, exampleTree);
+    dir.write(recordsName, exampleRecords);
+    for (const std::string &name : {treeName, recordsName})
+        ASSERT_EQ(::truncate(dir.file(name).c_str(), off_t{8} << 30), 0);
+    const int status = inChild([&] {
+        if (!addressSanitizer) {
+            const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+        TCatalogueTree tree;
+        LoadDB(tree, dir.dir());
+        return outline(tree) == "A|.C|B" && names(tree) == "A|C|B";
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// The tree file is read in pieces: every kind of line break, wherever a piece ends, gives
+// the lines SplitLines gives. Each pattern is repeated after each possible shift, so that
+// a break straddles any piece edge whatever the size of the pieces.
+TEST(CatalogueFiles, LineBreaksAcrossThePiecesOfTheTreeFile)
+{
+    for (const std::string pattern : {"b\r\n", "b\n\r", "b\r", "b\n", "bc\r\n\n"}) {
+        for (size_t shift = 0; shift < pattern.size(); ++shift) {
+            SCOPED_TRACE(::testing::PrintToString(pattern) + " shifted by " +
+                         std::to_string(shift));
+            std::string text = std::string(shift, 'a') + "\n";
+            while (text.size() < 200000)
+                text += pattern;
+            text += "end";
+            TempDir dir;
+            dir.write(treeName, text);
+            dir.write(recordsName, "");
+            TCatalogueTree tree;
+            LoadDB(tree, dir.dir());
+            const LineList expected = SplitLines(text);
+            ASSERT_EQ(tree.NodeCount(), expected.count());
+            for (int i = 0; i < tree.NodeCount(); ++i)
+                ASSERT_EQ(tree.NodeAt(i)->label, expected.at(i)) << i;
+        }
     }
 }
 

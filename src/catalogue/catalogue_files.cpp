@@ -112,11 +112,59 @@ void checkTexts(TCatalogueTree &tree)
     }
 }
 
+std::string folderOf(const std::string &path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// As many links in a row as the system itself follows.
+constexpr int maxLinkHops = 40;
+
+// The end of a chain of symbolic links, the path itself when it is none; empty with errno
+// set when the chain does not end. The end may not exist yet.
+std::string followLinks(std::string path)
+{
+    for (int hop = 0; hop < maxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string to(static_cast<size_t>(st.st_size) + 1, '\0');
+        ssize_t n;
+        while ((n = ::readlink(path.c_str(), to.data(), to.size())) ==
+               static_cast<ssize_t>(to.size()))
+            to.resize(to.size() * 2); // the link changed, or the system gives no length
+        if (n <= 0)
+            return path;
+        to.resize(static_cast<size_t>(n));
+        path = to.front() == '/' ? to : folderOf(path) + to;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// One of the two catalogue files.
+struct CatalogueFile {
+    std::string shown; // the name messages give: the data folder and the file's name
+    std::string path;  // the file itself: a symbolic link is followed, and stays a link
+};
+
+// A file to be replaced: the file a link at its name stands for is replaced, in its own
+// folder, so that the link stays a link.
+CatalogueFile fileToReplace(const std::string &dataDir, std::string_view name)
+{
+    CatalogueFile file{dataDir + std::string(name), {}};
+    file.path = followLinks(file.shown);
+    if (file.path.empty())
+        throw Error(msg::cannotFollowLink(file.shown, errno));
+    return file;
+}
+
 // One catalogue file being replaced: the new bytes go to a temporary file beside it, which
 // takes the file's name only once both new files are complete on disk.
 class Replacement {
 public:
-    std::string target;
+    std::string shown;  // the name messages give: the data folder and the file's name
+    std::string target; // the file the name stands for
     std::string temp;
     Fd oldFile; // the file being replaced, held locked until the save ends
     bool oldIsFile = false;
@@ -124,11 +172,38 @@ public:
     Fd tempFile;
     bool ownsTemp = false;
 
-    explicit Replacement(std::string path) : target(std::move(path)), temp(target + ".tmp") {}
+    explicit Replacement(const CatalogueFile &file)
+        : shown(file.shown), target(file.path), temp(target + ".tmp")
+    {
+    }
     ~Replacement()
     {
         if (ownsTemp)
             fileio::unlink(temp);
+    }
+
+    // A file the user may not write is not replaced, nor one whose folder cannot take a new
+    // file in its place.
+    void checkReplaceable() const
+    {
+        struct stat file {};
+        const bool exists = ::stat(target.c_str(), &file) == 0;
+        if (exists && (!S_ISREG(file.st_mode) ||
+                       ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+            throw Error(msg::cannotCreateFile(shown));
+        const std::string folder = folderOf(target);
+        struct stat dir {};
+        if (::stat(folder.c_str(), &dir) != 0 ||
+            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            if (exists)
+                throw Error(msg::folderWriteProtected(folder));
+            throw Error(msg::cannotCreateFile(shown));
+        }
+        // In a folder with the sticky bit, such as a shared one, only the file's owner may
+        // replace it.
+        const uid_t me = ::geteuid();
+        if (exists && (dir.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && dir.st_uid != me)
+            throw Error(msg::cannotCreateFile(shown));
     }
 
     // Fails when another program holds the current file, as creating it would.
@@ -138,11 +213,11 @@ public:
         if (!oldFile.valid()) {
             if (errno == ENOENT)
                 return;
-            throw Error(msg::cannotCreateFile(target));
+            throw Error(msg::cannotCreateFile(shown));
         }
         struct stat st {};
         if (::flock(oldFile.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(oldFile.get(), &st) != 0)
-            throw Error(msg::cannotCreateFile(target));
+            throw Error(msg::cannotCreateFile(shown));
         oldIsFile = S_ISREG(st.st_mode);
         oldMode = st.st_mode & 07777;
     }
@@ -152,12 +227,12 @@ public:
         // Not truncated at opening: a temporary file locked by another save is not ours.
         tempFile = openUnshared(temp, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
         if (!tempFile.valid())
-            throw Error(msg::cannotCreateFile(target));
+            throw Error(msg::cannotCreateFile(shown));
         ownsTemp = true;
         // The new file keeps the permissions the user gave the old one.
         if (::ftruncate(tempFile.get(), 0) != 0 ||
             (oldIsFile && !fileio::chmod(tempFile.get(), oldMode)))
-            throw Error(msg::cannotWriteFile(target, errno));
+            throw Error(msg::cannotWriteFile(shown, errno));
         buffer_.reset(new char[bufferSize]); // not zero-filled: every byte is written before use
     }
 
@@ -170,7 +245,7 @@ public:
             flush();
             if (bytes.size() > bufferSize) {
                 if (!fileio::writeAll(tempFile.get(), bytes))
-                    throw Error(msg::cannotWriteFile(target, errno));
+                    throw Error(msg::cannotWriteFile(shown, errno));
                 return;
             }
         }
@@ -198,13 +273,13 @@ public:
     {
         flush();
         if (!fileio::sync(tempFile.get()) || !tempFile.close())
-            throw Error(msg::cannotWriteFile(target, errno));
+            throw Error(msg::cannotWriteFile(shown, errno));
     }
 
     void commit()
     {
         if (!fileio::rename(temp, target))
-            throw Error(msg::cannotCreateFile(target));
+            throw Error(msg::cannotCreateFile(shown));
         ownsTemp = false;
     }
 
@@ -214,7 +289,7 @@ private:
     void flush()
     {
         if (!fileio::writeAll(tempFile.get(), std::string_view(buffer_.get(), used_)))
-            throw Error(msg::cannotWriteFile(target, errno));
+            throw Error(msg::cannotWriteFile(shown, errno));
         used_ = 0;
     }
 
@@ -240,7 +315,7 @@ public:
         }
         // File systems without hard links: move the old file aside instead.
         if (!fileio::rename(file_.target, path_))
-            throw Error(msg::cannotCreateFile(file_.target));
+            throw Error(msg::cannotCreateFile(file_.shown));
         state_ = State::Moved;
     }
 
@@ -278,9 +353,11 @@ private:
     State state_ = State::None;
 };
 
-void syncDirectory(const std::string &dataDir)
+// Makes the folder's changes of names durable: best effort, as some file systems cannot
+// flush a folder at all.
+void syncFolderOf(const Replacement &file)
 {
-    Fd dir = fileio::open(dataDir.empty() ? "." : dataDir, O_RDONLY | O_DIRECTORY);
+    Fd dir = fileio::open(folderOf(file.target), O_RDONLY | O_DIRECTORY);
     if (dir.valid())
         fileio::sync(dir.get());
 }
@@ -452,8 +529,10 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir)
     checkTexts(tree);
     addSeparator(dataDir);
 
-    Replacement recordsFile(dataDir + std::string(msg::recordsFileName));
-    Replacement treeFile(dataDir + std::string(msg::treeFileName));
+    Replacement recordsFile(fileToReplace(dataDir, msg::recordsFileName));
+    Replacement treeFile(fileToReplace(dataDir, msg::treeFileName));
+    recordsFile.checkReplaceable();
+    treeFile.checkReplaceable();
     recordsFile.lockOld();
     treeFile.lockOld();
     recordsFile.createTemp();
@@ -496,11 +575,13 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir)
         treeFile.commit();
     } catch (...) {
         backup.undoAfterCommit();
-        syncDirectory(dataDir);
+        syncFolderOf(recordsFile);
         throw;
     }
     backup.release();
-    syncDirectory(dataDir);
+    syncFolderOf(recordsFile);
+    if (folderOf(treeFile.target) != folderOf(recordsFile.target))
+        syncFolderOf(treeFile);
 }
 
 void LoadDB(TCatalogueTree &tree, std::string dataDir)

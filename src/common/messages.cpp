@@ -89,6 +89,18 @@ std::string textTooLong(std::string_view label, long long length, long long limi
            "\": the catalogue files hold at most " + std::to_string(limit) + " bytes in one field";
 }
 
+std::string folderWriteProtected(std::string_view folder)
+{
+    return "Cannot save the catalogue in " + shown(folder) +
+           ": the folder is write-protected, and the catalogue files are only ever replaced "
+           "whole, never overwritten";
+}
+
+std::string cannotFollowLink(std::string_view path, int error)
+{
+    return "Cannot follow the symbolic link " + shown(path) + because(error);
+}
+
 std::string lineBreakInText(SectionText which, std::string_view label)
 {
     static constexpr std::string_view texts[] = {"its label", "its name", "the name of an entry",

@@ -24,6 +24,10 @@ std::string unexpectedEndOfFile(std::string_view path);
 std::string tooManySections(long long count, long long limit);
 std::string textTooLong(std::string_view label, long long length, long long limit);
 
+// The catalogue files of a folder.
+std::string folderWriteProtected(std::string_view folder);
+std::string cannotFollowLink(std::string_view path, int error);
+
 // A text of a section that holds CR, LF or NUL, which the catalogue files cannot keep.
 enum class SectionText { Label, Name, EntryName, Key, Path };
 std::string lineBreakInText(SectionText which, std::string_view label);

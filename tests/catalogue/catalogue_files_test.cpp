@@ -18,6 +18,7 @@
 #include "common/error.h"
 #include "common/lines.h"
 #include "file_calls.h"
+#include "ordinary_user.h"
 #include "tempdir.h"
 
 namespace tl {
@@ -892,6 +893,185 @@ TEST(CatalogueFiles, FailuresSayWhy)
         OldPair::expectIntact(dir);
         EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
     }
+}
+
+// A catalogue file that is a symbolic link: the file at the end of the link is replaced,
+// beside itself, and the link stays a link.
+TEST(CatalogueFiles, SymbolicLinksStayLinks)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    TempDir elsewhere;
+    OldPair old(elsewhere);
+    // the records file through two links, the tree file through a relative one
+    fs::create_symlink(elsewhere.file(recordsName), dir.file("hop"));
+    fs::create_symlink("hop", dir.file(recordsName));
+    const fs::path relative = "../" + elsewhere.path().filename().string() + "/" + treeName;
+    fs::create_symlink(relative, dir.file(treeName));
+
+    TCatalogueTree tree;
+    build(tree, "New|.Sub");
+    SaveDB(tree, dir.dir());
+    EXPECT_EQ(fs::read_symlink(dir.file(recordsName)), "hop");
+    EXPECT_EQ(fs::read_symlink(dir.file("hop")), elsewhere.file(recordsName));
+    EXPECT_EQ(fs::read_symlink(dir.file(treeName)), relative);
+    EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName, "hop"}));
+    EXPECT_EQ(filesIn(elsewhere), (std::set<std::string>{recordsName, treeName}));
+    EXPECT_EQ(elsewhere.read(treeName), "New\r\n\tSub\r\n");
+    TCatalogueTree loaded;
+    LoadDB(loaded, dir.dir());
+    EXPECT_EQ(outline(loaded), "New|.Sub");
+    EXPECT_EQ(names(loaded), "New|Sub");
+
+    // a link to a file that does not exist yet: the file is made where the link points
+    fs::remove(dir.file(treeName));
+    fs::create_symlink(elsewhere.file("fresh.trc"), dir.file(treeName));
+    SaveDB(tree, dir.dir());
+    EXPECT_TRUE(fs::is_symlink(dir.file(treeName)));
+    EXPECT_EQ(elsewhere.read("fresh.trc"), "New\r\n\tSub\r\n");
+}
+
+TEST(CatalogueFiles, LinksThatCannotBeFollowedSafelyAreRefused)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char *name;
+        std::function<void(const TempDir &)> link; // puts a link at the records file's name
+        const char *message;                       // after the records file's path
+    };
+    const Case cases[] = {
+        {"a link to itself",
+         [](const TempDir &dir) { fs::create_symlink(recordsName, dir.file(recordsName)); },
+         ": Too many levels of symbolic links"},
+        {"two links to each other",
+         [](const TempDir &dir) {
+             fs::create_symlink(recordsName, dir.file("other"));
+             fs::create_symlink("other", dir.file(recordsName));
+         },
+         ": Too many levels of symbolic links"},
+        {"a link to a folder",
+         [](const TempDir &dir) {
+             fs::create_directory(dir.file("folder"));
+             fs::create_symlink("folder", dir.file(recordsName));
+         },
+         ""},
+        {"a link into a folder that does not exist",
+         [](const TempDir &dir) { fs::create_symlink("missing/x", dir.file(recordsName)); }, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OldPair old(dir);
+        fs::rename(dir.file(recordsName), dir.file("saved"));
+        c.link(dir);
+        const std::set<std::string> before = filesIn(dir);
+        TCatalogueTree tree;
+        build(tree, "New");
+        EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }),
+                  (*c.message ? "Cannot follow the symbolic link " : "Cannot create file ") +
+                      dir.dir() + recordsName + c.message);
+        EXPECT_EQ(filesIn(dir), before);
+        EXPECT_EQ(dir.read(treeName), exampleTree);
+        EXPECT_EQ(dir.read("saved"), exampleRecords);
+    }
+}
+
+// Files and folders a user may not write are left as they are. The permissions are set
+// after the previous pair is saved; `files` says whose the two files are then.
+struct PermissionCase {
+    const char *name;
+    bool oldPair;
+    std::function<void(const TempDir &)> arrange;
+    std::string message; // with "%d" for the data folder
+};
+
+void expectRefused(const PermissionCase &c)
+{
+    namespace fs = std::filesystem;
+    SCOPED_TRACE(c.name);
+    test::OrdinaryUser user;
+    ASSERT_TRUE(user.available());
+    TempDir dir;
+    if (c.oldPair)
+        OldPair old(dir);
+    user.own(dir.path().string());
+    for (const std::string &name : filesIn(dir))
+        user.own(dir.file(name));
+    c.arrange(dir);
+    const std::set<std::string> before = filesIn(dir);
+    const std::string error = user.run([&] {
+        TCatalogueTree tree;
+        build(tree, "New");
+        return errorOf([&] { SaveDB(tree, dir.dir()); });
+    });
+    std::string message = c.message;
+    message.replace(message.find("%d"), 2, dir.dir());
+    EXPECT_EQ(error, message);
+    EXPECT_EQ(filesIn(dir), before);
+    if (c.oldPair)
+        OldPair::expectIntact(dir);
+}
+
+void setMode(const std::string &path, std::filesystem::perms mode)
+{
+    std::filesystem::permissions(path, mode);
+}
+
+TEST(CatalogueFiles, WriteProtectedFilesAndFoldersAreNotReplaced)
+{
+    using std::filesystem::perms;
+    const PermissionCase cases[] = {
+        {"a write-protected records file", true,
+         [](const TempDir &dir) { setMode(dir.file(recordsName), perms::owner_read); },
+         "Cannot create file %d" + recordsName},
+        {"a write-protected tree file", true,
+         [](const TempDir &dir) { setMode(dir.file(treeName), perms::owner_read); },
+         "Cannot create file %d" + treeName},
+        // the files could be overwritten in place, but then a crash or a full disk half-way
+        // would lose both the old catalogue and the new one
+        {"a write-protected folder", true,
+         [](const TempDir &dir) {
+             setMode(dir.path().string(), perms::owner_read | perms::owner_exec);
+         },
+         "Cannot save the catalogue in %d: the folder is write-protected, and the catalogue "
+         "files are only ever replaced whole, never overwritten"},
+        {"a write-protected folder without files", false,
+         [](const TempDir &dir) {
+             setMode(dir.path().string(), perms::owner_read | perms::owner_exec);
+         },
+         "Cannot create file %d" + recordsName},
+    };
+    for (const PermissionCase &c : cases)
+        expectRefused(c);
+}
+
+TEST(CatalogueFiles, AnotherUsersFilesInASharedFolderAreNotReplaced)
+{
+    using std::filesystem::perms;
+    if (!test::OrdinaryUser::canMakeOthersFiles())
+        GTEST_SKIP() << "only root can give a file to another user";
+    // a folder of root's that everybody may write, holding a records file of root's
+    const auto anothersFile = [](const TempDir &dir, perms folder, perms file) {
+        ASSERT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
+        setMode(dir.path().string(), folder);
+        ASSERT_EQ(::chown(dir.file(recordsName).c_str(), 0, 0), 0);
+        setMode(dir.file(recordsName), file);
+    };
+    const PermissionCase cases[] = {
+        {"another user's records file", true,
+         [&](const TempDir &dir) {
+             anothersFile(dir, perms::all,
+                          perms::owner_read | perms::owner_write | perms::group_read |
+                              perms::others_read);
+         },
+         "Cannot create file %d" + recordsName},
+        // there, only its owner may replace a file, even one that anybody may write
+        {"another user's writable file in a folder with the sticky bit", true,
+         [&](const TempDir &dir) { anothersFile(dir, perms::all | perms::sticky_bit, perms::all); },
+         "Cannot create file %d" + recordsName},
+    };
+    for (const PermissionCase &c : cases)
+        expectRefused(c);
 }
 
 TEST(CatalogueFiles, SaveReplacesThePreviousPair)

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -38,6 +39,12 @@ const Message messages[] = {
     {"textTooLong", [](auto t) { return textTooLong(t, 70000, 65535); },
      "Text too long (70000 bytes) in section \"",
      "\": the catalogue files hold at most 65535 bytes in one field"},
+    {"folderWriteProtected", [](auto t) { return folderWriteProtected(t); },
+     "Cannot save the catalogue in ",
+     ": the folder is write-protected, and the catalogue files are only ever replaced whole, "
+     "never overwritten"},
+    {"cannotFollowLink", [](auto t) { return cannotFollowLink(t, ELOOP); },
+     "Cannot follow the symbolic link ", ": Too many levels of symbolic links"},
     {"lineBreakInText", [](auto t) { return lineBreakInText(SectionText::Key, t); }, "Section \"",
      "\": the key of an entry holds a line break or a NUL byte, which the catalogue files cannot "
      "keep"},

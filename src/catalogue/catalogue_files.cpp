@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -159,23 +161,120 @@ CatalogueFile fileToReplace(const std::string &dataDir, std::string_view name)
     return file;
 }
 
+// A file to be read: a link at its name is followed by the opening itself; the end of the
+// chain only tells which folder to lock.
+CatalogueFile fileToRead(const std::string &dataDir, std::string_view name)
+{
+    CatalogueFile file{dataDir + std::string(name), {}};
+    file.path = followLinks(file.shown);
+    if (file.path.empty())
+        file.path = file.shown; // opening it will fail
+    return file;
+}
+
+// How long a load or a save waits for another program's lock on the catalogue, and how
+// often it looks again meanwhile.
+constexpr auto lockWait = std::chrono::seconds(2);
+constexpr auto lockRetry = std::chrono::milliseconds(2);
+
+// The folders of the two files, one unless links lead apart, locked as one: shared while a
+// load reads them, exclusive while a save changes them. A lock held by another program is
+// waited for a short while, never for ever, and then the catalogue is in use.
+class FolderLock {
+public:
+    using Message = std::string (*)(std::string_view path);
+
+    // `cannotOpen` gives the message for a file whose folder cannot be opened.
+    FolderLock(const CatalogueFile &first, const CatalogueFile &second, Message cannotOpen,
+               std::string dataDir)
+        : dataDir_(std::move(dataDir))
+    {
+        std::vector<std::pair<dev_t, ino_t>> seen;
+        for (const CatalogueFile *file : {&first, &second}) {
+            std::string path = folderOf(file->path);
+            Fd fd = fileio::open(path, O_RDONLY | O_DIRECTORY);
+            struct stat st {};
+            if (!fd.valid() || ::fstat(fd.get(), &st) != 0)
+                throw Error(cannotOpen(file->shown));
+            // A folder is opened once: two locks of one process on it would exclude each other.
+            const auto id = std::pair(st.st_dev, st.st_ino);
+            const auto index =
+                static_cast<size_t>(std::find(seen.begin(), seen.end(), id) - seen.begin());
+            if (index == seen.size()) {
+                seen.push_back(id);
+                folders_.push_back(std::move(fd));
+            }
+            byPath_.emplace_back(std::move(path), folders_[index].get());
+        }
+    }
+
+    // LOCK_SH or LOCK_EX, in place of any lock held before.
+    void take(int operation)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + lockWait;
+        for (;;) {
+            release();
+            size_t held = 0;
+            int error = 0;
+            while (held < folders_.size() && (error = tryLock(folders_[held], operation)) == 0)
+                ++held;
+            if (held == folders_.size())
+                return;
+            if (error != EWOULDBLOCK) {
+                // The file system cannot lock folders: the files' own locks must do.
+                release();
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                release();
+                throw Error(msg::catalogueInUse(dataDir_));
+            }
+            std::this_thread::sleep_for(lockRetry);
+        }
+    }
+
+    // Makes the changes of names in the folder that holds `path` durable. Best effort:
+    // some file systems cannot flush a folder at all.
+    void sync(const std::string &path) const
+    {
+        const std::string folder = folderOf(path);
+        for (const auto &[name, fd] : byPath_)
+            if (name == folder) {
+                fileio::sync(fd);
+                return;
+            }
+    }
+
+private:
+    static int tryLock(const Fd &folder, int operation)
+    {
+        return ::flock(folder.get(), operation | LOCK_NB) == 0 ? 0 : errno;
+    }
+
+    void release()
+    {
+        for (const Fd &folder : folders_)
+            ::flock(folder.get(), LOCK_UN);
+    }
+
+    std::string dataDir_;
+    std::vector<Fd> folders_;                         // each folder once
+    std::vector<std::pair<std::string, int>> byPath_; // each file's folder, as named
+};
+
 // One catalogue file being replaced: the new bytes go to a temporary file beside it, which
 // takes the file's name only once both new files are complete on disk.
 class Replacement {
 public:
-    std::string shown;  // the name messages give: the data folder and the file's name
-    std::string target; // the file the name stands for
-    std::string temp;
+    const CatalogueFile file;
+    const std::string temp;
     Fd oldFile; // the file being replaced, held locked until the save ends
     bool oldIsFile = false;
     mode_t oldMode = 0;
     Fd tempFile;
     bool ownsTemp = false;
 
-    explicit Replacement(const CatalogueFile &file)
-        : shown(file.shown), target(file.path), temp(target + ".tmp")
-    {
-    }
+    explicit Replacement(CatalogueFile name) : file(std::move(name)), temp(file.path + ".tmp") {}
     ~Replacement()
     {
         if (ownsTemp)
@@ -186,38 +285,38 @@ public:
     // file in its place.
     void checkReplaceable() const
     {
-        struct stat file {};
-        const bool exists = ::stat(target.c_str(), &file) == 0;
-        if (exists && (!S_ISREG(file.st_mode) ||
-                       ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
-            throw Error(msg::cannotCreateFile(shown));
-        const std::string folder = folderOf(target);
+        struct stat st {};
+        const bool exists = ::stat(file.path.c_str(), &st) == 0;
+        if (exists && (!S_ISREG(st.st_mode) ||
+                       ::faccessat(AT_FDCWD, file.path.c_str(), W_OK, AT_EACCESS) != 0))
+            throw Error(msg::cannotCreateFile(file.shown));
+        const std::string folder = folderOf(file.path);
         struct stat dir {};
         if (::stat(folder.c_str(), &dir) != 0 ||
             ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
             if (exists)
                 throw Error(msg::folderWriteProtected(folder));
-            throw Error(msg::cannotCreateFile(shown));
+            throw Error(msg::cannotCreateFile(file.shown));
         }
         // In a folder with the sticky bit, such as a shared one, only the file's owner may
         // replace it.
         const uid_t me = ::geteuid();
-        if (exists && (dir.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && dir.st_uid != me)
-            throw Error(msg::cannotCreateFile(shown));
+        if (exists && (dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me)
+            throw Error(msg::cannotCreateFile(file.shown));
     }
 
     // Fails when another program holds the current file, as creating it would.
     void lockOld()
     {
-        oldFile = fileio::open(target, O_RDONLY | O_NONBLOCK);
+        oldFile = fileio::open(file.path, O_RDONLY | O_NONBLOCK);
         if (!oldFile.valid()) {
             if (errno == ENOENT)
                 return;
-            throw Error(msg::cannotCreateFile(shown));
+            throw Error(msg::cannotCreateFile(file.shown));
         }
         struct stat st {};
         if (::flock(oldFile.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(oldFile.get(), &st) != 0)
-            throw Error(msg::cannotCreateFile(shown));
+            throw Error(msg::cannotCreateFile(file.shown));
         oldIsFile = S_ISREG(st.st_mode);
         oldMode = st.st_mode & 07777;
     }
@@ -227,12 +326,12 @@ public:
         // Not truncated at opening: a temporary file locked by another save is not ours.
         tempFile = openUnshared(temp, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
         if (!tempFile.valid())
-            throw Error(msg::cannotCreateFile(shown));
+            throw Error(msg::cannotCreateFile(file.shown));
         ownsTemp = true;
         // The new file keeps the permissions the user gave the old one.
         if (::ftruncate(tempFile.get(), 0) != 0 ||
             (oldIsFile && !fileio::chmod(tempFile.get(), oldMode)))
-            throw Error(msg::cannotWriteFile(shown, errno));
+            throw Error(msg::cannotWriteFile(file.shown, errno));
         buffer_.reset(new char[bufferSize]); // not zero-filled: every byte is written before use
     }
 
@@ -245,7 +344,7 @@ public:
             flush();
             if (bytes.size() > bufferSize) {
                 if (!fileio::writeAll(tempFile.get(), bytes))
-                    throw Error(msg::cannotWriteFile(shown, errno));
+                    throw Error(msg::cannotWriteFile(file.shown, errno));
                 return;
             }
         }
@@ -273,13 +372,13 @@ public:
     {
         flush();
         if (!fileio::sync(tempFile.get()) || !tempFile.close())
-            throw Error(msg::cannotWriteFile(shown, errno));
+            throw Error(msg::cannotWriteFile(file.shown, errno));
     }
 
     void commit()
     {
-        if (!fileio::rename(temp, target))
-            throw Error(msg::cannotCreateFile(shown));
+        if (!fileio::rename(temp, file.path))
+            throw Error(msg::cannotCreateFile(file.shown));
         ownsTemp = false;
     }
 
@@ -289,7 +388,7 @@ private:
     void flush()
     {
         if (!fileio::writeAll(tempFile.get(), std::string_view(buffer_.get(), used_)))
-            throw Error(msg::cannotWriteFile(shown, errno));
+            throw Error(msg::cannotWriteFile(file.shown, errno));
         used_ = 0;
     }
 
@@ -302,20 +401,20 @@ private:
 // copy stays under the backup name rather than being lost.
 class Backup {
 public:
-    explicit Backup(const Replacement &file) : file_(file), path_(file.target + ".bak") {}
+    explicit Backup(const Replacement &file) : file_(file), path_(file.file.path + ".bak") {}
 
     void take()
     {
         if (!file_.oldIsFile)
             return;
         fileio::unlink(path_);
-        if (fileio::link(file_.target, path_)) {
+        if (fileio::link(file_.file.path, path_)) {
             state_ = State::Linked;
             return;
         }
         // File systems without hard links: move the old file aside instead.
-        if (!fileio::rename(file_.target, path_))
-            throw Error(msg::cannotCreateFile(file_.shown));
+        if (!fileio::rename(file_.file.path, path_))
+            throw Error(msg::cannotCreateFile(file_.file.shown));
         state_ = State::Moved;
     }
 
@@ -324,7 +423,7 @@ public:
     {
         if (state_ == State::Linked)
             release();
-        else if (state_ == State::Moved && fileio::rename(path_, file_.target))
+        else if (state_ == State::Moved && fileio::rename(path_, file_.file.path))
             state_ = State::None;
     }
 
@@ -333,8 +432,8 @@ public:
     {
         if (state_ == State::None) {
             if (!file_.oldFile.valid())
-                fileio::unlink(file_.target);
-        } else if (fileio::rename(path_, file_.target)) {
+                fileio::unlink(file_.file.path);
+        } else if (fileio::rename(path_, file_.file.path)) {
             state_ = State::None;
         }
     }
@@ -352,15 +451,6 @@ private:
     std::string path_;
     State state_ = State::None;
 };
-
-// Makes the folder's changes of names durable: best effort, as some file systems cannot
-// flush a folder at all.
-void syncFolderOf(const Replacement &file)
-{
-    Fd dir = fileio::open(folderOf(file.target), O_RDONLY | O_DIRECTORY);
-    if (dir.valid())
-        fileio::sync(dir.get());
-}
 
 // Makes one node per line of the tree file, at the level its leading TABs and blanks give.
 class TreeBuilder {
@@ -531,6 +621,8 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir)
 
     Replacement recordsFile(fileToReplace(dataDir, msg::recordsFileName));
     Replacement treeFile(fileToReplace(dataDir, msg::treeFileName));
+    FolderLock lock(recordsFile.file, treeFile.file, msg::cannotCreateFile, dataDir);
+    lock.take(LOCK_EX);
     recordsFile.checkReplaceable();
     treeFile.checkReplaceable();
     recordsFile.lockOld();
@@ -575,23 +667,25 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir)
         treeFile.commit();
     } catch (...) {
         backup.undoAfterCommit();
-        syncFolderOf(recordsFile);
+        lock.sync(recordsFile.file.path);
         throw;
     }
     backup.release();
-    syncFolderOf(recordsFile);
-    if (folderOf(treeFile.target) != folderOf(recordsFile.target))
-        syncFolderOf(treeFile);
+    lock.sync(recordsFile.file.path);
+    if (folderOf(treeFile.file.path) != folderOf(recordsFile.file.path))
+        lock.sync(treeFile.file.path);
 }
 
 void LoadDB(TCatalogueTree &tree, std::string dataDir)
 {
     addSeparator(dataDir);
-    const std::string treePath = dataDir + std::string(msg::treeFileName);
-    const std::string recordsPath = dataDir + std::string(msg::recordsFileName);
+    const CatalogueFile treeFile = fileToRead(dataDir, msg::treeFileName);
+    const CatalogueFile recordsFile = fileToRead(dataDir, msg::recordsFileName);
+    FolderLock lock(treeFile, recordsFile, msg::cannotOpenFile, dataDir);
+    lock.take(LOCK_SH);
 
-    readTreeFile(tree, treePath);
-    readRecords(tree, recordsPath);
+    readTreeFile(tree, treeFile.shown);
+    readRecords(tree, recordsFile.shown);
 }
 
 } // namespace tl

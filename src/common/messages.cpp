@@ -89,6 +89,11 @@ std::string textTooLong(std::string_view label, long long length, long long limi
            "\": the catalogue files hold at most " + std::to_string(limit) + " bytes in one field";
 }
 
+std::string catalogueInUse(std::string_view folder)
+{
+    return "The catalogue in " + shown(folder) + " is in use by another program";
+}
+
 std::string folderWriteProtected(std::string_view folder)
 {
     return "Cannot save the catalogue in " + shown(folder) +

@@ -25,6 +25,7 @@ std::string tooManySections(long long count, long long limit);
 std::string textTooLong(std::string_view label, long long length, long long limit);
 
 // The catalogue files of a folder.
+std::string catalogueInUse(std::string_view folder);
 std::string folderWriteProtected(std::string_view folder);
 std::string cannotFollowLink(std::string_view path, int error);
 

@@ -1074,6 +1074,47 @@ TEST(CatalogueFiles, AnotherUsersFilesInASharedFolderAreNotReplaced)
         expectRefused(c);
 }
 
+// Another program loading (shared) or saving (exclusive) the catalogue of a folder.
+class HeldFolder {
+public:
+    HeldFolder(const TempDir &dir, int operation)
+        : fd_(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ(::flock(fd_, operation | LOCK_NB), 0);
+    }
+    ~HeldFolder() { ::close(fd_); }
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+private:
+    int fd_;
+};
+
+// Waits its short while for the other program, then gives up, having changed nothing.
+TEST(CatalogueFiles, ACatalogueInUseIsLeftAsItIs)
+{
+    TempDir dir;
+    OldPair old(dir);
+    const std::string inUse = "The catalogue in " + dir.dir() + " is in use by another program";
+    TCatalogueTree tree;
+    build(tree, "Old|.Kept");
+    {
+        HeldFolder saving(dir, LOCK_EX);
+        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }), inUse);
+        EXPECT_EQ(outline(tree), "Old|.Kept");
+        EXPECT_EQ(names(tree), "Old|Kept");
+    }
+    {
+        HeldFolder loading(dir, LOCK_SH);
+        EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), inUse);
+        OldPair::expectIntact(dir);
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+        // loads share the catalogue
+        LoadDB(tree, dir.dir());
+        EXPECT_EQ(outline(tree), "A|.C|B");
+    }
+}
+
 TEST(CatalogueFiles, SaveReplacesThePreviousPair)
 {
     namespace fs = std::filesystem;

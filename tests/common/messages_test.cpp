@@ -39,6 +39,8 @@ const Message messages[] = {
     {"textTooLong", [](auto t) { return textTooLong(t, 70000, 65535); },
      "Text too long (70000 bytes) in section \"",
      "\": the catalogue files hold at most 65535 bytes in one field"},
+    {"catalogueInUse", [](auto t) { return catalogueInUse(t); }, "The catalogue in ",
+     " is in use by another program"},
     {"folderWriteProtected", [](auto t) { return folderWriteProtected(t); },
      "Cannot save the catalogue in ",
      ": the folder is write-protected, and the catalogue files are only ever replaced whole, "

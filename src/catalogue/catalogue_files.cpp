@@ -150,6 +150,12 @@ struct CatalogueFile {
     std::string path;  // the file itself: a symbolic link is followed, and stays a link
 };
 
+// Where a save writes the file's new bytes until they take its name.
+std::string tempOf(const CatalogueFile &file)
+{
+    return file.path + ".tmp";
+}
+
 // A file to be replaced: the file a link at its name stands for is replaced, in its own
 // folder, so that the link stays a link.
 CatalogueFile fileToReplace(const std::string &dataDir, std::string_view name)
@@ -269,17 +275,10 @@ public:
     const CatalogueFile file;
     const std::string temp;
     Fd oldFile; // the file being replaced, held locked until the save ends
-    bool oldIsFile = false;
     mode_t oldMode = 0;
     Fd tempFile;
-    bool ownsTemp = false;
 
-    explicit Replacement(CatalogueFile name) : file(std::move(name)), temp(file.path + ".tmp") {}
-    ~Replacement()
-    {
-        if (ownsTemp)
-            fileio::unlink(temp);
-    }
+    explicit Replacement(CatalogueFile name) : file(std::move(name)), temp(tempOf(file)) {}
 
     // A file the user may not write is not replaced, nor one whose folder cannot take a new
     // file in its place.
@@ -317,20 +316,19 @@ public:
         struct stat st {};
         if (::flock(oldFile.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(oldFile.get(), &st) != 0)
             throw Error(msg::cannotCreateFile(file.shown));
-        oldIsFile = S_ISREG(st.st_mode);
         oldMode = st.st_mode & 07777;
     }
 
+    bool hadOld() const { return oldFile.valid(); }
+
+    // Any file still at the temporary's name is not ours: an unfinished save's were removed.
     void createTemp()
     {
-        // Not truncated at opening: a temporary file locked by another save is not ours.
-        tempFile = openUnshared(temp, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
+        tempFile = openUnshared(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         if (!tempFile.valid())
             throw Error(msg::cannotCreateFile(file.shown));
-        ownsTemp = true;
         // The new file keeps the permissions the user gave the old one.
-        if (::ftruncate(tempFile.get(), 0) != 0 ||
-            (oldIsFile && !fileio::chmod(tempFile.get(), oldMode)))
+        if (hadOld() && !fileio::chmod(tempFile.get(), oldMode))
             throw Error(msg::cannotWriteFile(file.shown, errno));
         buffer_.reset(new char[bufferSize]); // not zero-filled: every byte is written before use
     }
@@ -375,11 +373,10 @@ public:
             throw Error(msg::cannotWriteFile(file.shown, errno));
     }
 
-    void commit()
+    void commit() const
     {
         if (!fileio::rename(temp, file.path))
             throw Error(msg::cannotCreateFile(file.shown));
-        ownsTemp = false;
     }
 
 private:
@@ -396,61 +393,115 @@ private:
     size_t used_ = 0;
 };
 
-// Keeps the previous records file reachable until the tree file is in place too, so that a
-// failure between the two renames can put it back. When putting it back fails as well, the
-// copy stays under the backup name rather than being lost.
-class Backup {
-public:
-    explicit Backup(const Replacement &file) : file_(file), path_(file.file.path + ".bak") {}
-
-    void take()
+// A save replaces the pair in steps that leave, wherever it may be killed, files from which
+// the next load or save (holding the folder lock exclusively) tells whether to finish the
+// save or to undo it, before anything else:
+//   1. the records temporary is created, then the tree temporary; both are written in full
+//      and flushed;
+//   2. the old records file gets a second name, the kept records;
+//   3. the records temporary takes the records file's name: from here on the save is made;
+//   4. the tree temporary takes the tree file's name;
+//   5. the kept records go.
+// Every change of a name is flushed to its folder before the next. So a tree temporary
+// without a records temporary means that step 3 is done and that the tree temporary is
+// complete: the save is finished with steps 4 and 5. Any other temporary means that step 3
+// was not reached: the temporaries go, the tree's first, so that undoing never leaves a tree
+// temporary alone. The kept records go only once no temporary is left, when the old records
+// are under their own name again or the new pair is whole.
+struct SaveNames {
+    SaveNames(const CatalogueFile &records, const CatalogueFile &tree)
+        : records(records), tree(tree), recordsTemp(tempOf(records)), treeTemp(tempOf(tree)),
+          kept(records.path + ".bak")
     {
-        if (!file_.oldIsFile)
-            return;
-        fileio::unlink(path_);
-        if (fileio::link(file_.file.path, path_)) {
-            state_ = State::Linked;
-            return;
-        }
-        // File systems without hard links: move the old file aside instead.
-        if (!fileio::rename(file_.file.path, path_))
-            throw Error(msg::cannotCreateFile(file_.file.shown));
-        state_ = State::Moved;
     }
 
-    // The new file did not take the name.
-    void undoBeforeCommit()
-    {
-        if (state_ == State::Linked)
-            release();
-        else if (state_ == State::Moved && fileio::rename(path_, file_.file.path))
-            state_ = State::None;
-    }
-
-    // The new file took the name: the old one replaces it again, or none was there before.
-    void undoAfterCommit()
-    {
-        if (state_ == State::None) {
-            if (!file_.oldFile.valid())
-                fileio::unlink(file_.file.path);
-        } else if (fileio::rename(path_, file_.file.path)) {
-            state_ = State::None;
-        }
-    }
-
-    void release()
-    {
-        if (state_ != State::None)
-            fileio::unlink(path_);
-        state_ = State::None;
-    }
-
-private:
-    enum class State { None, Linked, Moved };
-    const Replacement &file_;
-    std::string path_;
-    State state_ = State::None;
+    const CatalogueFile &records;
+    const CatalogueFile &tree;
+    const std::string recordsTemp;
+    const std::string treeTemp;
+    const std::string kept;
 };
+
+// A regular file, links not followed: anything else at a save's names is not the save's.
+bool isFile(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool unfinished(const SaveNames &save)
+{
+    return isFile(save.recordsTemp) || isFile(save.treeTemp) || isFile(save.kept);
+}
+
+// Each of these returns false with errno set when a step fails; what is left then is still
+// one of the states above, for the next load or save to end.
+
+bool removeKept(const SaveNames &save, const FolderLock &lock)
+{
+    if (!isFile(save.kept))
+        return true;
+    if (!fileio::unlink(save.kept))
+        return false;
+    lock.sync(save.kept);
+    return true;
+}
+
+// Back to the old pair from anywhere before step 3, or from after it once the new records
+// are back under the temporary's name.
+bool undoSave(const SaveNames &save, const FolderLock &lock)
+{
+    if (isFile(save.kept) && !exists(save.records.path)) {
+        if (!fileio::rename(save.kept, save.records.path))
+            return false;
+        lock.sync(save.records.path);
+    }
+    for (const std::string *temp : {&save.treeTemp, &save.recordsTemp}) {
+        if (!isFile(*temp))
+            continue;
+        if (!fileio::unlink(*temp))
+            return false;
+        lock.sync(*temp);
+    }
+    return removeKept(save, lock);
+}
+
+bool finishSave(const SaveNames &save, const FolderLock &lock)
+{
+    if (!fileio::rename(save.treeTemp, save.tree.path))
+        return false;
+    lock.sync(save.tree.path);
+    return removeKept(save, lock);
+}
+
+// Ends what a save stopped half-way left behind, if anything. `busy` gives the message for
+// a temporary that a save of another program is still writing (one that locks the file but
+// not the folder).
+template <class BusyMessage>
+void endUnfinishedSave(const SaveNames &save, const FolderLock &lock, const std::string &dataDir,
+                       BusyMessage busy)
+{
+    if (!unfinished(save))
+        return;
+    const bool recordsTempLeft = isFile(save.recordsTemp);
+    const bool treeTempLeft = isFile(save.treeTemp);
+    Fd recordsTemp, treeTemp; // held locked until the end
+    if (recordsTempLeft &&
+        !(recordsTemp = openUnshared(save.recordsTemp, O_RDONLY | O_NOFOLLOW)).valid())
+        throw Error(busy(save.records));
+    if (treeTempLeft && !(treeTemp = openUnshared(save.treeTemp, O_RDONLY | O_NOFOLLOW)).valid())
+        throw Error(busy(save.tree));
+    const bool ended =
+        treeTempLeft && !recordsTempLeft ? finishSave(save, lock) : undoSave(save, lock);
+    if (!ended)
+        throw Error(msg::cannotFinishSave(dataDir, errno));
+}
 
 // Makes one node per line of the tree file, at the level its leading TABs and blanks give.
 class TreeBuilder {
@@ -612,30 +663,15 @@ void addSeparator(std::string &dataDir)
         dataDir += '/';
 }
 
-} // namespace
-
-void SaveDB(TCatalogueTree &tree, std::string dataDir)
+// Both files' new bytes, in one pre-order pass over the tree.
+void writePair(TCatalogueTree &tree, Replacement &recordsFile, Replacement &treeFile)
 {
-    checkTexts(tree);
-    addSeparator(dataDir);
-
-    Replacement recordsFile(fileToReplace(dataDir, msg::recordsFileName));
-    Replacement treeFile(fileToReplace(dataDir, msg::treeFileName));
-    FolderLock lock(recordsFile.file, treeFile.file, msg::cannotCreateFile, dataDir);
-    lock.take(LOCK_EX);
-    recordsFile.checkReplaceable();
-    treeFile.checkReplaceable();
-    recordsFile.lockOld();
-    treeFile.lockOld();
-    recordsFile.createTemp();
-    treeFile.createTemp();
-
+    static const LineList noEntries;
+    static const std::string tabs(64, '\t');
     const int count = tree.NodeCount();
     recordsFile.put16(static_cast<size_t>(count));
-    static const LineList noEntries;
     for (int i = 0; i < count; ++i) {
         const TSectionNode *node = tree.NodeAt(i);
-        static const std::string tabs(64, '\t');
         for (size_t level = static_cast<size_t>(TCatalogueTree::Level(node)); level > 0;) {
             const size_t n = std::min(level, tabs.size());
             treeFile.put(std::string_view(tabs).substr(0, n));
@@ -652,28 +688,55 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir)
         recordsFile.putList(record ? record->fkeys : noEntries);
         recordsFile.putList(record ? record->fpaths : noEntries);
     }
-    recordsFile.finish();
-    treeFile.finish();
+}
 
-    Backup backup(recordsFile);
-    backup.take();
+} // namespace
+
+void SaveDB(TCatalogueTree &tree, std::string dataDir)
+{
+    checkTexts(tree);
+    addSeparator(dataDir);
+
+    Replacement recordsFile(fileToReplace(dataDir, msg::recordsFileName));
+    Replacement treeFile(fileToReplace(dataDir, msg::treeFileName));
+    FolderLock lock(recordsFile.file, treeFile.file, msg::cannotCreateFile, dataDir);
+    lock.take(LOCK_EX);
+    const SaveNames save(recordsFile.file, treeFile.file);
+    endUnfinishedSave(save, lock, dataDir,
+                      [](const CatalogueFile &file) { return msg::cannotCreateFile(file.shown); });
+    recordsFile.checkReplaceable();
+    treeFile.checkReplaceable();
+    recordsFile.lockOld();
+    treeFile.lockOld();
+
+    bool kept = false;
+    bool committed = false;
     try {
+        recordsFile.createTemp();
+        lock.sync(recordsFile.temp); // its name is there before the tree temporary's
+        treeFile.createTemp();
+        writePair(tree, recordsFile, treeFile);
+        recordsFile.finish();
+        treeFile.finish();
+        // Where the file system has no second names, there is no going back after step 3:
+        // a failure then leaves the save to be finished by the next load or save.
+        kept = recordsFile.hadOld() && fileio::link(recordsFile.file.path, save.kept);
+        if (kept)
+            lock.sync(save.kept);
         recordsFile.commit();
-    } catch (...) {
-        backup.undoBeforeCommit();
-        throw;
-    }
-    try {
-        treeFile.commit();
-    } catch (...) {
-        backup.undoAfterCommit();
         lock.sync(recordsFile.file.path);
+        committed = true;
+        treeFile.commit();
+        lock.sync(treeFile.file.path);
+    } catch (...) {
+        const bool canUndo =
+            !committed || ((kept || !recordsFile.hadOld()) &&
+                           fileio::rename(recordsFile.file.path, save.recordsTemp));
+        if (canUndo)
+            undoSave(save, lock);
         throw;
     }
-    backup.release();
-    lock.sync(recordsFile.file.path);
-    if (folderOf(treeFile.file.path) != folderOf(recordsFile.file.path))
-        lock.sync(treeFile.file.path);
+    removeKept(save, lock); // when this fails, the next load or save removes it
 }
 
 void LoadDB(TCatalogueTree &tree, std::string dataDir)
@@ -683,6 +746,12 @@ void LoadDB(TCatalogueTree &tree, std::string dataDir)
     const CatalogueFile recordsFile = fileToRead(dataDir, msg::recordsFileName);
     FolderLock lock(treeFile, recordsFile, msg::cannotOpenFile, dataDir);
     lock.take(LOCK_SH);
+    const SaveNames save(recordsFile, treeFile);
+    if (unfinished(save)) {
+        lock.take(LOCK_EX);
+        endUnfinishedSave(save, lock, dataDir,
+                          [&](const CatalogueFile &) { return msg::catalogueInUse(dataDir); });
+    }
 
     readTreeFile(tree, treeFile.shown);
     readRecords(tree, recordsFile.shown);

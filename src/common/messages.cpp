@@ -106,6 +106,12 @@ std::string cannotFollowLink(std::string_view path, int error)
     return "Cannot follow the symbolic link " + shown(path) + because(error);
 }
 
+std::string cannotFinishSave(std::string_view folder, int error)
+{
+    return "Cannot finish the interrupted save of the catalogue in " + shown(folder) +
+           because(error);
+}
+
 std::string lineBreakInText(SectionText which, std::string_view label)
 {
     static constexpr std::string_view texts[] = {"its label", "its name", "the name of an entry",

@@ -28,6 +28,7 @@ std::string textTooLong(std::string_view label, long long length, long long limi
 std::string catalogueInUse(std::string_view folder);
 std::string folderWriteProtected(std::string_view folder);
 std::string cannotFollowLink(std::string_view path, int error);
+std::string cannotFinishSave(std::string_view folder, int error);
 
 // A text of a section that holds CR, LF or NUL, which the catalogue files cannot keep.
 enum class SectionText { Label, Name, EntryName, Key, Path };

@@ -1,24 +1,32 @@
 // The two catalogue files as one: a save killed at any step, and saves and loads of two
 // programs at once, never leave a load with the tree of one catalogue and the records of
 // another. Each test prints what it saw, for quoting.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_tree.h"
 #include "catalogue_outline.h"
 #include "common/error.h"
 #include "common/lines.h"
+#include "file_calls.h"
 #include "tempdir.h"
 
 namespace tl {
 namespace {
 
+using test::FileCalls;
 using test::TempDir;
 
 // Everything a load gives: shape, labels, names and lists, node by node.
@@ -82,6 +90,207 @@ std::string readAll(int fd)
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<size_t>(n));
     return text;
+}
+
+const std::string recordsName = "tlrecs.tdb";
+const std::string treeName = "tltree.trc";
+
+std::set<std::string> filesIn(const TempDir &dir)
+{
+    std::set<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        files.insert(entry.path().filename().string());
+    return files;
+}
+
+// What the program gives for the folder's catalogue: the menu commands load only when the
+// records file is there.
+std::string catalogueIn(const TempDir &dir)
+{
+    if (!std::filesystem::exists(dir.file(recordsName)))
+        return "no catalogue";
+    TCatalogueTree tree;
+    const std::string error = errorOf([&] { LoadDB(tree, dir.dir()); });
+    return error.empty() ? describe(tree) : error;
+}
+
+// Runs `body` in a child process with the file layer's seam set up by `plan`. Gives whether
+// the child was killed by the seam (true) or ran to its end.
+bool killedInChild(const std::function<void(FileCalls &)> &plan, const std::function<void()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileCalls calls;
+        plan(calls);
+        const std::string error = errorOf(body);
+        ::_exit(error.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        return true;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+    return false;
+}
+
+// Kills a save of `after` over `before` just before each of its file-system calls in turn;
+// after each, the next load must give one of the two catalogues whole, and the next save
+// must work and leave nothing else behind. Prints and gives, for each stop, the call it
+// came before and what it left: "old" or "new".
+std::vector<std::string> killAtEveryStep(const char *direction, TCatalogueTree *before,
+                                         TCatalogueTree &after)
+{
+    const std::string oldText = before ? describe(*before) : "no catalogue";
+    const std::string newText = describe(after);
+    TCatalogueTree third;
+    makeCatalogue(third, 3, "third");
+
+    std::vector<FileCalls::Call> steps; // the save's calls, from a run to its end
+    {
+        TempDir dir;
+        if (before)
+            SaveDB(*before, dir.dir());
+        FileCalls calls;
+        SaveDB(after, dir.dir());
+        steps = FileCalls::made();
+    }
+    std::vector<std::string> left;
+    int olds = 0, news = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("killed before call " + std::to_string(stop));
+        TempDir dir;
+        if (before)
+            SaveDB(*before, dir.dir());
+        if (!killedInChild([&](FileCalls &calls) { calls.killAt(stop); },
+                           [&] { SaveDB(after, dir.dir()); }))
+            break;
+        const std::string seen = catalogueIn(dir);
+        if (seen == oldText) {
+            left.push_back("old");
+            ++olds;
+        } else if (seen == newText) {
+            left.push_back("new");
+            ++news;
+        } else {
+            left.push_back("mixed");
+            ADD_FAILURE() << (seen.size() < 200 ? seen : "a catalogue neither old nor new");
+        }
+        SaveDB(third, dir.dir());
+        EXPECT_EQ(catalogueIn(dir), describe(third));
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    }
+    EXPECT_EQ(left.size(), steps.size());
+    std::string detail;
+    for (size_t i = 0; i < left.size() && i < steps.size(); ++i)
+        detail += std::string(i ? ", " : "") + FileCalls::name(steps[i]) + ":" + left[i];
+    std::printf("[ killed saves ] %s: %zu stops, %d left the old catalogue, %d the new one\n"
+                "                 %s\n",
+                direction, left.size(), olds, news, detail.c_str());
+    return left;
+}
+
+// Once the new records take their name, every later stop leaves the new catalogue; every
+// stop before it, the old one.
+void expectOldThenNew(const std::vector<std::string> &left)
+{
+    const auto firstNew = std::find(left.begin(), left.end(), "new");
+    EXPECT_EQ(std::count(left.begin(), firstNew, "old"), firstNew - left.begin());
+    EXPECT_EQ(std::count(firstNew, left.end(), "new"), left.end() - firstNew);
+    EXPECT_NE(firstNew, left.begin());
+    EXPECT_NE(firstNew, left.end());
+}
+
+TEST(CataloguePair, ASaveKilledAtAnyStepLeavesTheOldCatalogueOrTheNew)
+{
+    TCatalogueTree small, large;
+    makeCatalogue(small, 5, "s");
+    makeCatalogue(large, 8000, "l");
+    const auto largeOverSmall = killAtEveryStep("large over small", &small, large);
+    const auto smallOverLarge = killAtEveryStep("small over large", &large, small);
+    const auto first = killAtEveryStep("first save", nullptr, small);
+    expectOldThenNew(largeOverSmall);
+    expectOldThenNew(smallOverLarge);
+    expectOldThenNew(first);
+    RecordProperty("stops_large_over_small", static_cast<int>(largeOverSmall.size()));
+    RecordProperty("stops_small_over_large", static_cast<int>(smallOverLarge.size()));
+}
+
+// A call that fails (a failing drive, a full disk) at any step: the save reports it and
+// the old catalogue stays, or the save is made in full; either way nothing is left over
+// once the next load has run.
+TEST(CataloguePair, ASaveFailingAtAnyStepLeavesTheOldCatalogueOrTheNew)
+{
+    TCatalogueTree before, after;
+    makeCatalogue(before, 5, "b");
+    makeCatalogue(after, 12, "a");
+    const std::string oldText = describe(before), newText = describe(after);
+    int stops = 0, failed = 0, made = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("failed call " + std::to_string(stop));
+        TempDir dir;
+        SaveDB(before, dir.dir());
+        std::string error;
+        size_t calls = 0;
+        {
+            FileCalls seam;
+            seam.failAt(stop, EIO);
+            error = errorOf([&] { SaveDB(after, dir.dir()); });
+            calls = FileCalls::made().size();
+        }
+        if (calls < static_cast<size_t>(stop))
+            break; // the save ended before that call
+        ++stops;
+        const std::string seen = catalogueIn(dir);
+        if (error.empty()) {
+            ++made;
+            EXPECT_EQ(seen, newText);
+        } else {
+            ++failed;
+            EXPECT_EQ(seen, oldText) << error;
+        }
+        EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
+    }
+    std::printf("[ failed calls ] %d stops: %d saves failed and left the old catalogue, %d went "
+                "on and made the new one\n",
+                stops, failed, made);
+}
+
+// The next load, finishing or undoing the killed save, may be killed in turn at any of its
+// own steps: the load after it still gives what the undisturbed one gave.
+TEST(CataloguePair, EndingAKilledSaveMayBeKilledToo)
+{
+    TCatalogueTree before, after;
+    makeCatalogue(before, 5, "b");
+    makeCatalogue(after, 12, "a");
+    int pairs = 0;
+    for (int stop = 1;; ++stop) {
+        TempDir dir;
+        SaveDB(before, dir.dir());
+        if (!killedInChild([&](FileCalls &calls) { calls.killAt(stop); },
+                           [&] { SaveDB(after, dir.dir()); }))
+            break;
+        TempDir undisturbed;
+        std::filesystem::copy(dir.path(), undisturbed.path());
+        const std::string expected = catalogueIn(undisturbed);
+        for (int loadStop = 1;; ++loadStop) {
+            SCOPED_TRACE("save killed before call " + std::to_string(stop) + ", load before call " +
+                         std::to_string(loadStop));
+            TempDir again;
+            std::filesystem::copy(dir.path(), again.path());
+            ++pairs;
+            const bool killed = killedInChild([&](FileCalls &calls) { calls.killAt(loadStop); },
+                                              [&] {
+                                                  TCatalogueTree tree;
+                                                  LoadDB(tree, again.dir());
+                                              });
+            EXPECT_EQ(catalogueIn(again), expected);
+            if (!killed)
+                break;
+        }
+    }
+    std::printf("[ killed loads ] %d stops of a load ending a killed save\n", pairs);
 }
 
 // One program saves two catalogues in turn while another loads them: each load must give

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+#include <vector>
 
 #include "catalogue/fileio.h"
 
@@ -13,10 +14,9 @@ struct FileCallPlan {
     detail::FileCall kind = detail::FileCall::Open;
     int error = 0;
     bool kill = false;
-    int count = 0;
 };
 
-// Plays a failing disk or a sudden end through the file layer's seam while it lives: counts
+// Plays a failing disk or a sudden end through the file layer's seam while it lives: notes
 // the catalogue files' file-system calls and fails, or kills the process at, the one asked.
 class FileCalls {
 public:
@@ -27,28 +27,41 @@ public:
     ~FileCalls()
     {
         detail::fileCallHook = nullptr;
-        plan_ = Plan{};
+        plan(Plan{});
     }
     FileCalls(const FileCalls &) = delete;
     FileCalls &operator=(const FileCalls &) = delete;
 
     // Every call of this kind fails with `error`.
-    void failEvery(Call call, int error) { plan_ = Plan{.kind = call, .error = error}; }
+    void failEvery(Call call, int error) { plan(Plan{.kind = call, .error = error}); }
     // The number-th call from now on (1 for the next one) fails with `error`.
-    void failAt(int number, int error) { plan_ = Plan{.at = number, .error = error}; }
+    void failAt(int number, int error) { plan(Plan{.at = number, .error = error}); }
     // The process is killed just before the number-th call from now on.
-    void killAt(int number) { plan_ = Plan{.at = number, .kill = true}; }
+    void killAt(int number) { plan(Plan{.at = number, .kill = true}); }
 
-    // Calls made since the last plan was set.
-    int count() const { return plan_.count; }
+    // The calls made since the last plan was set, in order.
+    static const std::vector<Call> &made() { return made_; }
+
+    static const char *name(Call call)
+    {
+        static const char *const names[] = {"open",   "read", "write",  "fsync",
+                                            "fchmod", "link", "rename", "unlink"};
+        return names[static_cast<int>(call)];
+    }
 
 private:
+    static void plan(Plan plan)
+    {
+        plan_ = plan;
+        made_.clear();
+    }
+
     static int hook(Call call)
     {
-        ++plan_.count;
+        made_.push_back(call);
         if (plan_.at == 0)
             return plan_.error && call == plan_.kind ? plan_.error : 0;
-        if (plan_.count != plan_.at)
+        if (static_cast<int>(made_.size()) != plan_.at)
             return 0;
         if (plan_.kill)
             ::kill(::getpid(), SIGKILL);
@@ -56,6 +69,7 @@ private:
     }
 
     static inline Plan plan_;
+    static inline std::vector<Call> made_;
 };
 
 } // namespace tl::test

@@ -47,6 +47,8 @@ const Message messages[] = {
      "never overwritten"},
     {"cannotFollowLink", [](auto t) { return cannotFollowLink(t, ELOOP); },
      "Cannot follow the symbolic link ", ": Too many levels of symbolic links"},
+    {"cannotFinishSave", [](auto t) { return cannotFinishSave(t, EACCES); },
+     "Cannot finish the interrupted save of the catalogue in ", ": Permission denied"},
     {"lineBreakInText", [](auto t) { return lineBreakInText(SectionText::Key, t); }, "Section \"",
      "\": the key of an entry holds a line break or a NUL byte, which the catalogue files cannot "
      "keep"},

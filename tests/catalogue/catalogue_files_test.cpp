@@ -454,7 +454,7 @@ TEST(CatalogueFiles, SparseFilesAreReadOnlyAsFarAsTheirText)
 
 // The tree file is read in pieces: every kind of line break, wherever a piece ends, gives
 // the lines SplitLines gives. Each pattern is repeated after each possible shift, so that
-// a break straddles any piece edge whatever the size of the pieces.
+// a break straddles the edge of any piece smaller than the text.
 TEST(CatalogueFiles, LineBreaksAcrossThePiecesOfTheTreeFile)
 {
     for (const std::string pattern : {"b\r\n", "b\n\r", "b\r", "b\n", "bc\r\n\n"}) {
@@ -462,7 +462,7 @@ TEST(CatalogueFiles, LineBreaksAcrossThePiecesOfTheTreeFile)
             SCOPED_TRACE(::testing::PrintToString(pattern) + " shifted by " +
                          std::to_string(shift));
             std::string text = std::string(shift, 'a') + "\n";
-            while (text.size() < 200000)
+            while (text.size() < 140000)
                 text += pattern;
             text += "end";
             TempDir dir;

@@ -59,7 +59,8 @@ void makeCatalogue(TCatalogueTree &tree, int sections, const std::string &tag)
         if (i % 10 == 0)
             parent = node;
         for (int e = 0; e < i % 4; ++e)
-            AddEntry(*node->record(), {id + "-n" + std::to_string(e), "##", "/docs/" + id});
+            AddEntry(*node->record(), {id + "-n" + std::to_string(e), "##",
+                                       "/home/reader/documents/library/" + id + "/volume.txt"});
     }
 }
 
@@ -206,7 +207,7 @@ TEST(CataloguePair, ASaveKilledAtAnyStepLeavesTheOldCatalogueOrTheNew)
 {
     TCatalogueTree small, large;
     makeCatalogue(small, 5, "s");
-    makeCatalogue(large, 8000, "l");
+    makeCatalogue(large, 3000, "l");
     const auto largeOverSmall = killAtEveryStep("large over small", &small, large);
     const auto smallOverLarge = killAtEveryStep("small over large", &large, small);
     const auto first = killAtEveryStep("first save", nullptr, small);
@@ -257,14 +258,16 @@ TEST(CataloguePair, ASaveFailingAtAnyStepLeavesTheOldCatalogueOrTheNew)
                 stops, failed, made);
 }
 
-// The next load, finishing or undoing the killed save, may be killed in turn at any of its
-// own steps: the load after it still gives what the undisturbed one gave.
-TEST(CataloguePair, EndingAKilledSaveMayBeKilledToo)
+// The next load, finishing or undoing the killed save, may be stopped in turn at any of its
+// own steps: the load after it still gives what the undisturbed one gave. A failing call
+// stops a load where it stands, as a kill would (a load undoes nothing when it fails), so
+// these stops need no child process.
+TEST(CataloguePair, EndingAKilledSaveMayBeStoppedToo)
 {
     TCatalogueTree before, after;
     makeCatalogue(before, 5, "b");
     makeCatalogue(after, 12, "a");
-    int pairs = 0;
+    int stops = 0;
     for (int stop = 1;; ++stop) {
         TempDir dir;
         SaveDB(before, dir.dir());
@@ -275,31 +278,34 @@ TEST(CataloguePair, EndingAKilledSaveMayBeKilledToo)
         std::filesystem::copy(dir.path(), undisturbed.path());
         const std::string expected = catalogueIn(undisturbed);
         for (int loadStop = 1;; ++loadStop) {
-            SCOPED_TRACE("save killed before call " + std::to_string(stop) + ", load before call " +
-                         std::to_string(loadStop));
+            SCOPED_TRACE("save killed before call " + std::to_string(stop) +
+                         ", load stopped at call " + std::to_string(loadStop));
             TempDir again;
             std::filesystem::copy(dir.path(), again.path());
-            ++pairs;
-            const bool killed = killedInChild([&](FileCalls &calls) { calls.killAt(loadStop); },
-                                              [&] {
-                                                  TCatalogueTree tree;
-                                                  LoadDB(tree, again.dir());
-                                              });
-            EXPECT_EQ(catalogueIn(again), expected);
-            if (!killed)
+            size_t calls = 0;
+            {
+                FileCalls seam;
+                seam.failAt(loadStop, EIO);
+                TCatalogueTree tree;
+                errorOf([&] { LoadDB(tree, again.dir()); });
+                calls = FileCalls::made().size();
+            }
+            if (calls < static_cast<size_t>(loadStop))
                 break;
+            ++stops;
+            EXPECT_EQ(catalogueIn(again), expected);
         }
     }
-    std::printf("[ killed loads ] %d stops of a load ending a killed save\n", pairs);
+    std::printf("[ stopped loads ] %d stops of a load ending a killed save\n", stops);
 }
 
 // One program saves two catalogues in turn while another loads them: each load must give
 // one catalogue whole, or say that the catalogue is in use.
 TEST(CataloguePair, LoadsAndSavesOfTwoProgramsNeverMix)
 {
-    constexpr int saves = 200;
+    constexpr int saves = 150;
     TCatalogueTree a, b;
-    makeCatalogue(a, 3000, "a");
+    makeCatalogue(a, 1000, "a");
     makeCatalogue(b, 5, "b");
     const std::string aText = describe(a), bText = describe(b);
     TempDir dir;

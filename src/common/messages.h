@@ -24,7 +24,7 @@ std::string unexpectedEndOfFile(std::string_view path);
 std::string tooManySections(long long count, long long limit);
 std::string textTooLong(std::string_view label, long long length, long long limit);
 
-// The catalogue files of a folder.
+// The catalogue files of a data folder: in use, write-protected, behind a link, half saved.
 std::string catalogueInUse(std::string_view folder);
 std::string folderWriteProtected(std::string_view folder);
 std::string cannotFollowLink(std::string_view path, int error);

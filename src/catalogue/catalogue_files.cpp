@@ -71,7 +71,9 @@ size_t listTextSize(const LineList &list)
 
 bool holdsABreak(std::string_view text)
 {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    // One look at each byte: find_first_of would call memchr on the three for every byte.
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 bool holdsABreak(const LineList &list)

@@ -185,9 +185,9 @@ CatalogueFile fileToRead(const std::string &dataDir, std::string_view name)
 constexpr auto lockWait = std::chrono::seconds(2);
 constexpr auto lockRetry = std::chrono::milliseconds(2);
 
-// The folders of the two files, one unless links lead apart, locked as one: shared while a
-// load reads them, exclusive while a save changes them. A lock held by another program is
-// waited for a short while, never for ever, and then the catalogue is in use.
+// The folders of the two files, one unless links lead apart, locked as one by a load or a
+// save. A lock held by another program is waited for a short while, never for ever, and then
+// the catalogue is in use.
 class FolderLock {
 public:
     using Message = std::string (*)(std::string_view path);
@@ -216,15 +216,14 @@ public:
         }
     }
 
-    // LOCK_SH or LOCK_EX, in place of any lock held before.
-    void take(int operation)
+    void take()
     {
         const auto giveUp = std::chrono::steady_clock::now() + lockWait;
         for (;;) {
             release();
             size_t held = 0;
             int error = 0;
-            while (held < folders_.size() && (error = tryLock(folders_[held], operation)) == 0)
+            while (held < folders_.size() && (error = tryLock(folders_[held])) == 0)
                 ++held;
             if (held == folders_.size())
                 return;
@@ -254,9 +253,9 @@ public:
     }
 
 private:
-    static int tryLock(const Fd &folder, int operation)
+    static int tryLock(const Fd &folder)
     {
-        return ::flock(folder.get(), operation | LOCK_NB) == 0 ? 0 : errno;
+        return ::flock(folder.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     }
 
     void release()
@@ -702,7 +701,7 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir)
     Replacement recordsFile(fileToReplace(dataDir, msg::recordsFileName));
     Replacement treeFile(fileToReplace(dataDir, msg::treeFileName));
     FolderLock lock(recordsFile.file, treeFile.file, msg::cannotCreateFile, dataDir);
-    lock.take(LOCK_EX);
+    lock.take();
     const SaveNames save(recordsFile.file, treeFile.file);
     endUnfinishedSave(save, lock, dataDir,
                       [](const CatalogueFile &file) { return msg::cannotCreateFile(file.shown); });
@@ -747,10 +746,12 @@ void LoadDB(TCatalogueTree &tree, std::string dataDir)
     const CatalogueFile treeFile = fileToRead(dataDir, msg::treeFileName);
     const CatalogueFile recordsFile = fileToRead(dataDir, msg::recordsFileName);
     FolderLock lock(treeFile, recordsFile, msg::cannotOpenFile, dataDir);
-    lock.take(LOCK_SH);
+    // Exclusive even to read: each file is opened without sharing, so two loads at once would
+    // turn one of them away; this way the second waits its turn. Finishing an interrupted
+    // save needs it too.
+    lock.take();
     const SaveNames save(recordsFile, treeFile);
     if (unfinished(save)) {
-        lock.take(LOCK_EX);
         endUnfinishedSave(save, lock, dataDir,
                           [&](const CatalogueFile &) { return msg::catalogueInUse(dataDir); });
     }

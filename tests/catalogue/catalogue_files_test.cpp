@@ -1109,9 +1109,9 @@ TEST(CatalogueFiles, ACatalogueInUseIsLeftAsItIs)
         EXPECT_EQ(errorOf([&] { SaveDB(tree, dir.dir()); }), inUse);
         OldPair::expectIntact(dir);
         EXPECT_EQ(filesIn(dir), (std::set<std::string>{recordsName, treeName}));
-        // loads share the catalogue
-        LoadDB(tree, dir.dir());
-        EXPECT_EQ(outline(tree), "A|.C|B");
+        // a load takes its turn too, as each file is opened without sharing
+        EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }), inUse);
+        EXPECT_EQ(outline(tree), "Old|.Kept");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 class QString;
@@ -10,6 +11,10 @@ namespace tl {
 // per character, decided once per document by the caller. A character cut in two at a
 // section's edge shows as a replacement mark.
 QString documentText(std::string_view bytes, bool utf8);
+
+// How many bytes of `bytes` hold its first `chars` characters (all of them when it has no
+// more): never part of a UTF-8 character.
+std::size_t leadingCharsBytes(std::string_view bytes, bool utf8, std::size_t chars);
 
 // The same for a text pane. Each line break (CR LF, or a CR left alone at a section's end)
 // becomes one: a paragraph break after every few thousand characters, a line separator

@@ -9,14 +9,21 @@
 #     its widest title + 8 px);
 #   - showing a 1 MB section (goal: within 50 ms) and a 16 MB section (goal: within 1.2x a bare
 #     setPlainText of the same text into the same pane);
-#   - the progress bar changes at most 101 times per scan.
+#   - the progress bar changes at most 101 times per scan;
+#   - a 600 MiB document that is one line (one heading, one section): the contents shown and
+#     the section's first screen shown each within 2x ScanContents alone, the peak memory with
+#     the whole section in the pane within 3x the document.
 #   bench/compare-window.sh                build with ./dev bench (build-bench), 5 runs
-#   BUILD_DIR=... RUNS=... SCRATCH=dir BIG=bytes EVERY=bytes bench/compare-window.sh
+#   BUILD_DIR=... RUNS=... SCRATCH=dir BIG=bytes EVERY=bytes ONELINE=bytes bench/compare-window.sh
+#   PARTS="oneline" RUNS=1 bench/compare-window.sh   only some of: big every drop sections oneline
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${RUNS:-5}
 BIG=${BIG:-1073741824}
 EVERY=${EVERY:-268435456}
+ONELINE=${ONELINE:-629145600}
+PARTS=" ${PARTS:-big every drop sections oneline} "
+part() { [[ $PARTS == *" $1 "* ]]; }
 
 if [ -n "${BUILD_DIR:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -34,9 +41,10 @@ export TOMELET_BENCH_DIR=$SCRATCH
 export QT_QPA_PLATFORM=offscreen
 
 echo "making documents in $SCRATCH"
-"$GEN" lf "$BIG" "$SCRATCH/big.txt"
-"$GEN" everyline "$EVERY" "$SCRATCH/every.txt"
-"$GEN" everyline 27000000 "$SCRATCH/drop1m.txt"
+part big && "$GEN" lf "$BIG" "$SCRATCH/big.txt"
+part every && "$GEN" everyline "$EVERY" "$SCRATCH/every.txt"
+part drop && "$GEN" everyline 27000000 "$SCRATCH/drop1m.txt"
+part oneline && "$GEN" oneline "$ONELINE" "$SCRATCH/oneline.txt"
 printf '## tiny\n' >"$SCRATCH/tiny.txt"
 section_doc() { # bytes out: one long section between two "@@" headings
     printf '@@ long section\n' >"$2"
@@ -45,8 +53,10 @@ section_doc() { # bytes out: one long section between two "@@" headings
     printf '\n@@ short section\nend\n' >>"$2"
     rm "$SCRATCH/body.txt"
 }
-section_doc 1048576 "$SCRATCH/sec1m.txt"
-section_doc 16777216 "$SCRATCH/sec16m.txt"
+if part sections; then
+    section_doc 1048576 "$SCRATCH/sec1m.txt"
+    section_doc 16777216 "$SCRATCH/sec16m.txt"
+fi
 cat "$SCRATCH"/*.txt >/dev/null # into the page cache
 
 # One run of one benchmark: prints "real_ms counter=value ..." from its CSV line.
@@ -82,9 +92,14 @@ measure() { # benchmark name
 }
 
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each, each run its own process"
-for name in ScanAlone/big OpenList/big OpenDrop/big ScanAlone/every OpenList/every OpenDrop/every \
-            DropDownFirst/1M DropDownAgain/1M Section/sec1m BareSetPlainText/sec1m \
-            Section/sec16m BareSetPlainText/sec16m; do
+names=()
+for doc in big every; do
+    part $doc && names+=("ScanAlone/$doc" "OpenList/$doc" "OpenDrop/$doc")
+done
+part drop && names+=(DropDownFirst/1M DropDownAgain/1M)
+part sections && names+=(Section/sec1m BareSetPlainText/sec1m Section/sec16m BareSetPlainText/sec16m)
+part oneline && names+=(ScanAlone/oneline OpenList/oneline OpenDrop/oneline DropDownFirst/oneline Section/oneline)
+for name in "${names[@]}"; do
     measure "$name"
 done
 
@@ -95,25 +110,46 @@ counter() { grep -o "$2=[0-9.e+]*" <<<"${EXTRA[$1]}" | cut -d= -f2; }
 echo
 echo "goal                                           measured     goal   verdict"
 for doc in big every; do
+    part $doc || continue
     goal=1.3; [ $doc = every ] && goal=1.5
     for mode in List Drop; do
         r=$(ratio "${MED[Open$mode/$doc]}" "${MED[ScanAlone/$doc]}")
         printf '%-46s %8sx %7sx   %s\n' "open $doc in $mode mode / scan alone (time)" "$r" "$goal" "$(verdict "$r" "$goal")"
     done
 done
-for mode in List Drop; do
-    r=$(ratio "${PEAK[Open$mode/every]}" "${PEAK[ScanAlone/every]}")
-    printf '%-46s %8sx %7sx   %s   (%s MB against %s MB)\n' "open every in $mode mode / scan alone (peak)" "$r" 1.5 "$(verdict "$r" 1.5)" "${PEAK[Open$mode/every]}" "${PEAK[ScanAlone/every]}"
+if part every; then
+    for mode in List Drop; do
+        r=$(ratio "${PEAK[Open$mode/every]}" "${PEAK[ScanAlone/every]}")
+        printf '%-46s %8sx %7sx   %s   (%s MB against %s MB)\n' "open every in $mode mode / scan alone (peak)" "$r" 1.5 "$(verdict "$r" 1.5)" "${PEAK[Open$mode/every]}" "${PEAK[ScanAlone/every]}"
+    done
+fi
+if part drop; then
+    printf '%-46s %7s ms %6s ms   %s\n' "drop-down list, first opening" "${MED[DropDownFirst/1M]}" 100 "$(verdict "${MED[DropDownFirst/1M]}" 100)"
+    printf '%-46s %7s ms %6s ms   %s\n' "drop-down list, later openings" "${MED[DropDownAgain/1M]}" 100 "$(verdict "${MED[DropDownAgain/1M]}" 100)"
+    room=$(counter DropDownFirst/1M text_room_px); want=$(counter DropDownFirst/1M widest_plus_8_px); box=$(counter DropDownFirst/1M box_px)
+    [ "$(awk -v w="$want" -v b="$box" 'BEGIN { print (w > b ? w : b) }')" -le "$room" ] && wv=ok || wv=MISSED
+    printf '%-46s %7s px %6s px   %s   (box %s px, %s entries)\n' "drop-down list text room / widest + 8" "$room" "$want" "$wv" "$box" "$(counter DropDownFirst/1M entries)"
+fi
+if part sections; then
+    printf '%-46s %7s ms %6s ms   %s\n' "1 MB section" "${MED[Section/sec1m]}" 50 "$(verdict "${MED[Section/sec1m]}" 50)"
+    r=$(ratio "${MED[Section/sec16m]}" "${MED[BareSetPlainText/sec16m]}")
+    printf '%-46s %8sx %7sx   %s   (all of it in after %s ms)\n' "16 MB section / bare setPlainText" "$r" 1.2 "$(verdict "$r" 1.2)" "$(counter Section/sec16m all_filled_ms)"
+fi
+for doc in big every; do
+    part $doc || continue
+    for mode in List Drop; do
+        b=$(counter "Open$mode/$doc" bar_paints)
+        printf '%-46s %8s %8s   %s\n' "bar paints per scan, Open$mode/$doc" "$b" 101 "$(verdict "$b" 101)"
+    done
 done
-printf '%-46s %7s ms %6s ms   %s\n' "drop-down list, first opening" "${MED[DropDownFirst/1M]}" 100 "$(verdict "${MED[DropDownFirst/1M]}" 100)"
-printf '%-46s %7s ms %6s ms   %s\n' "drop-down list, later openings" "${MED[DropDownAgain/1M]}" 100 "$(verdict "${MED[DropDownAgain/1M]}" 100)"
-room=$(counter DropDownFirst/1M text_room_px); want=$(counter DropDownFirst/1M widest_plus_8_px); box=$(counter DropDownFirst/1M box_px)
-[ "$(awk -v w="$want" -v b="$box" 'BEGIN { print (w > b ? w : b) }')" -le "$room" ] && wv=ok || wv=MISSED
-printf '%-46s %7s px %6s px   %s   (box %s px, %s entries)\n' "drop-down list text room / widest + 8" "$room" "$want" "$wv" "$box" "$(counter DropDownFirst/1M entries)"
-printf '%-46s %7s ms %6s ms   %s\n' "1 MB section" "${MED[Section/sec1m]}" 50 "$(verdict "${MED[Section/sec1m]}" 50)"
-r=$(ratio "${MED[Section/sec16m]}" "${MED[BareSetPlainText/sec16m]}")
-printf '%-46s %8sx %7sx   %s\n' "16 MB section / bare setPlainText" "$r" 1.2 "$(verdict "$r" 1.2)"
-for name in OpenList/big OpenDrop/big OpenList/every OpenDrop/every; do
-    b=$(counter "$name" bar_paints)
-    printf '%-46s %8s %8s   %s\n' "bar paints per scan, $name" "$b" 101 "$(verdict "$b" 101)"
-done
+if part oneline; then
+    for name in OpenList/oneline OpenDrop/oneline Section/oneline; do
+        # The section: its first screen; all of it is in after all_filled_ms.
+        r=$(ratio "${MED[$name]}" "${MED[ScanAlone/oneline]}")
+        printf '%-46s %8sx %7sx   %s   (%s ms against %s ms)\n' "$name / scan alone (time)" "$r" 2 "$(verdict "$r" 2)" "${MED[$name]}" "${MED[ScanAlone/oneline]}"
+    done
+    doc_mb=$(awk -v b="$ONELINE" 'BEGIN { printf "%.1f", b / 1048576 }')
+    r=$(ratio "${PEAK[Section/oneline]}" "$doc_mb")
+    printf '%-46s %8sx %7sx   %s   (%s MB against a %s MB document)\n' "Section/oneline peak / document" "$r" 3 "$(verdict "$r" 3)" "${PEAK[Section/oneline]}" "$doc_mb"
+    printf '%-46s %7s ms            (the scan alone peaks at %s MB)\n' "Section/oneline, all of the section in" "$(counter Section/oneline all_filled_ms)" "${PEAK[ScanAlone/oneline]}"
+fi

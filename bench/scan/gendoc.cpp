@@ -1,8 +1,9 @@
 // Writes a large document of a given kind, the same bytes for the same arguments:
-//   tl_gendoc <lf|crlf|mixed|worst|everyline> <bytes> <out-path>
+//   tl_gendoc <lf|crlf|mixed|worst|everyline|oneline> <bytes> <out-path>
 // lf, crlf, mixed: prose lines with a "## " heading about every 50 lines (mixed: LF, CR LF
 // and lone CR); worst: lines of '#' only (the key "#!" never matches, yet every byte is a
-// candidate); everyline: every line is a "## " heading.
+// candidate); everyline: every line is a "## " heading; oneline: the whole document is one
+// "## " heading line of prose, so that its title and its one section are the whole line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ constexpr std::string_view words[] = {
     "history", "north",   "bridge", "table",  "silver",  "answer", "famous", "harbour",
 };
 
-enum class Kind { Lf, CrLf, Mixed, Worst, EveryLine };
+enum class Kind { Lf, CrLf, Mixed, Worst, EveryLine, OneLine };
 
 bool parseKind(std::string_view s, Kind &kind)
 {
@@ -49,6 +50,8 @@ bool parseKind(std::string_view s, Kind &kind)
         kind = Kind::Worst;
     else if (s == "everyline")
         kind = Kind::EveryLine;
+    else if (s == "oneline")
+        kind = Kind::OneLine;
     else
         return false;
     return true;
@@ -58,6 +61,7 @@ class Writer {
 public:
     Writer(std::FILE *out, std::uint64_t limit) : out_(out), left_(limit) { buf_.reserve(cap); }
     bool full() const { return left_ == 0; }
+    std::uint64_t left() const { return left_; }
     void put(std::string_view s)
     {
         if (s.size() > left_)
@@ -110,8 +114,8 @@ int main(int argc, char **argv)
     char *end = nullptr;
     unsigned long long bytes = argc == 4 ? std::strtoull(argv[2], &end, 10) : 0;
     if (argc != 4 || !parseKind(argv[1], kind) || end == argv[2] || *end) {
-        std::fprintf(stderr,
-                     "usage: tl_gendoc <lf|crlf|mixed|worst|everyline> <bytes> <out-path>\n");
+        std::fprintf(stderr, "usage: tl_gendoc <lf|crlf|mixed|worst|everyline|oneline> <bytes> "
+                             "<out-path>\n");
         return 2;
     }
     std::FILE *out = std::fopen(argv[3], "wb");
@@ -133,6 +137,16 @@ int main(int argc, char **argv)
             w.put("## ");
             wordsLine(w, r, 1 + r.below(6));
             w.put("\n");
+            break;
+        case Kind::OneLine:
+            if (w.left() == bytes)
+                w.put("##");
+            if (w.left() == 1) {
+                w.put("\n");
+                break;
+            }
+            w.put(" ");
+            w.put(words[r.below(sizeof words / sizeof words[0])]);
             break;
         default:
             if (untilHeading == 0) {

@@ -1,7 +1,8 @@
 // Drives the real main window on the offscreen platform: opening documents in both interface
-// modes against ScanContents alone, opening the drop-down list, and showing sections against
-// a bare setPlainText. Documents come from $TOMELET_BENCH_DIR (bench/compare-window.sh makes
-// them). Each benchmark reports the process's peak memory, so run one per process.
+// modes against ScanContents alone, opening the drop-down list, showing sections against a
+// bare setPlainText, and a document that is one line of hundreds of megabytes. Documents come from
+// $TOMELET_BENCH_DIR (bench/compare-window.sh makes them). Each benchmark reports the process's
+// peak memory, so run one per process.
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "app/contentsdrop.h"
 #include "app/gradprogress.h"
 #include "app/mainf.h"
+#include "app/sectionpane.h"
 #include "reader/scan.h"
 
 namespace {
@@ -200,13 +202,52 @@ void showSection(benchmark::State &state, const std::string &file)
         QCoreApplication::processEvents();
         window.main.p_text->repaint();
     };
+    double filled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         select(1);
+        QElapsedTimer clock;
+        clock.start();
         state.ResumeTiming();
         select(0);
+        state.PauseTiming();
+        // A long section shows its first screen at once and fills in the rest from the loop.
+        while (window.main.p_text->filling())
+            QCoreApplication::processEvents();
+        filled = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
+    state.counters["all_filled_ms"] = filled;
     state.counters["chars"] = static_cast<double>(window.main.p_text->document()->characterCount());
+}
+
+// A document that is one long line: the open has shown its contents before; measured is the
+// section from the click until its first screen is painted. The rest of the section fills in
+// from the event loop: how long until all of it is in, and the peak memory then.
+void showOneLineSection(benchmark::State &state, const std::string &file)
+{
+    Window window(true);
+    window.open("##", benchDir() + file);
+    QAbstractItemView *list = window.main.area_list;
+    tl::SectionPane *pane = window.main.p_text;
+    double filled = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect |
+                                           QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        pane->repaint();
+        state.PauseTiming();
+        while (pane->filling())
+            QCoreApplication::processEvents();
+        filled = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["all_filled_ms"] = filled;
+    state.counters["chars"] = static_cast<double>(pane->document()->characterCount());
+    state.counters["peak_MB"] = peakMegabytes();
 }
 
 // The same text put into the same pane by a bare setPlainText.
@@ -217,7 +258,9 @@ void bareSetPlainText(benchmark::State &state, const std::string &file)
     QAbstractItemView *list = window.main.area_list;
     list->selectionModel()->select(list->model()->index(0, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QPlainTextEdit *pane = window.main.p_text;
+    tl::SectionPane *pane = window.main.p_text;
+    while (pane->filling())
+        QCoreApplication::processEvents();
     const QString text = pane->toPlainText();
     for (auto _ : state) {
         state.PauseTiming();
@@ -247,6 +290,12 @@ void registerAll()
         add(std::string("OpenDrop/") + file,
             [doc](benchmark::State &s) { openInWindow(s, doc, false); });
     }
+    add("ScanAlone/oneline", [](benchmark::State &s) { scanAlone(s, "oneline.txt"); });
+    add("OpenList/oneline", [](benchmark::State &s) { openInWindow(s, "oneline.txt", true); });
+    add("OpenDrop/oneline", [](benchmark::State &s) { openInWindow(s, "oneline.txt", false); });
+    add("DropDownFirst/oneline",
+        [](benchmark::State &s) { dropDownPopup(s, "oneline.txt", false); });
+    add("Section/oneline", [](benchmark::State &s) { showOneLineSection(s, "oneline.txt"); });
     add("DropDownFirst/1M", [](benchmark::State &s) { dropDownPopup(s, "drop1m.txt", false); });
     add("DropDownAgain/1M", [](benchmark::State &s) { dropDownPopup(s, "drop1m.txt", true); });
     for (const char *file : {"sec1m", "sec16m"}) {

@@ -16,6 +16,8 @@ namespace {
 // Advances in 1/64 pixel, summed in integers.
 constexpr double unit = 64.0;
 
+constexpr QChar ellipsis(0x2026);
+
 class AdvanceTable {
 public:
     AdvanceTable(const QFont &font, bool utf8) : metrics_(font), utf8_(utf8)
@@ -34,6 +36,8 @@ public:
             widest = std::max(widest, advance);
         return widest;
     }
+
+    std::int32_t ellipsisWidth() const { return scaled(QString(ellipsis)); }
 
     std::int64_t width(std::string_view bytes)
     {
@@ -134,6 +138,22 @@ std::string_view ContentsModel::titleBytes(int row) const
     return titleText(text_, titles_[static_cast<std::size_t>(row)]);
 }
 
+ContentsModel::ShownTitle ContentsModel::shownTitle(int row) const
+{
+    const std::string_view bytes = titleBytes(row);
+    const std::size_t shown = leadingCharsBytes(bytes, utf8_, shownTitleChars);
+    return {bytes.substr(0, shown), shown < bytes.size()};
+}
+
+QString ContentsModel::shownText(int row) const
+{
+    const ShownTitle title = shownTitle(row);
+    QString text = documentText(title.bytes, utf8_);
+    if (title.cut)
+        text += ellipsis;
+    return text;
+}
+
 int ContentsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -145,7 +165,7 @@ QVariant ContentsModel::data(const QModelIndex &index, int role) const
     if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
         index.row() >= count())
         return {};
-    return documentText(titleBytes(index.row()), utf8_);
+    return shownText(index.row());
 }
 
 Qt::ItemFlags ContentsModel::flags(const QModelIndex &index) const
@@ -161,28 +181,42 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
         return 0;
     AdvanceTable advances(font, utf8_);
     const std::int64_t perByte = advances.widestPerByte();
+    const std::int64_t ellipsisWidth = advances.ellipsisWidth();
+    // Measured are the titles as shown; one of no more bytes than shown characters is whole.
+    auto shownLength = [&](int row) {
+        const std::size_t length = titles_[static_cast<std::size_t>(row)].length;
+        return length <= shownTitleChars ? length : shownTitle(row).bytes.size();
+    };
+    auto shownWidth = [&](int row) {
+        const ShownTitle title = shownTitle(row);
+        return advances.width(title.bytes) + (title.cut ? ellipsisWidth : 0);
+    };
     // Starting from the longest title lets the length test below pass over most others.
     int bestRow = 0;
-    for (int row = 1; row < count(); ++row)
-        if (titles_[static_cast<std::size_t>(row)].length >
-            titles_[static_cast<std::size_t>(bestRow)].length)
+    std::size_t longest = shownLength(0);
+    for (int row = 1; row < count(); ++row) {
+        const std::size_t length = shownLength(row);
+        if (length > longest) {
+            longest = length;
             bestRow = row;
-    std::int64_t best = advances.width(titleBytes(bestRow));
+        }
+    }
+    std::int64_t best = shownWidth(bestRow);
     for (int row = 0; row < count(); ++row) {
-        const Title &title = titles_[static_cast<std::size_t>(row)];
+        const std::size_t length = shownLength(row);
         // Too short to beat the widest so far even in the widest letter. (A character of
         // several bytes is taken to be no wider than two of the widest single-byte letters.)
-        if (static_cast<std::int64_t>(title.length) * perByte <= best)
+        const bool cut = length < titles_[static_cast<std::size_t>(row)].length;
+        if (static_cast<std::int64_t>(length) * perByte + (cut ? ellipsisWidth : 0) <= best)
             continue;
-        const std::int64_t width = advances.width(titleText(text_, title));
+        const std::int64_t width = shownWidth(row);
         if (width > best) {
             best = width;
             bestRow = row;
         }
     }
     // Kerning and shaping make the real width differ a little from the sum.
-    const double exact =
-        QFontMetricsF(font).horizontalAdvance(documentText(titleBytes(bestRow), utf8_));
+    const double exact = QFontMetricsF(font).horizontalAdvance(shownText(bestRow));
     return static_cast<int>(std::ceil(std::max(static_cast<double>(best) / unit, exact)));
 }
 

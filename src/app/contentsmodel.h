@@ -26,6 +26,11 @@ public:
     int count() const { return static_cast<int>(titles_.size()); }
     std::string_view titleBytes(int row) const;
 
+    // A title shows no more than this many characters, and an ellipsis when it has more: a
+    // heading line of megabytes would otherwise be converted and laid out whole for the list,
+    // its tip and the drop-down's width.
+    static constexpr std::size_t shownTitleChars = 400;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -35,6 +40,13 @@ public:
     int widestTitleWidth(const QFont &font) const;
 
 private:
+    struct ShownTitle {
+        std::string_view bytes;
+        bool cut = false;
+    };
+    ShownTitle shownTitle(int row) const;
+    QString shownText(int row) const;
+
     std::string_view text_;
     std::vector<Title> titles_;
     bool utf8_ = true;

@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -23,7 +22,6 @@
 #include "app/artwork.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
-#include "app/doctextedge.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
 #include "catalogue/catalogue_files.h"
@@ -74,9 +72,9 @@ public:
     }
 };
 
-QPlainTextEdit *makePane(const char *name, bool readOnly)
+SectionPane *makePane(const char *name, bool readOnly)
 {
-    auto *pane = new QPlainTextEdit;
+    auto *pane = new SectionPane;
     pane->setObjectName(QString::fromLatin1(name));
     pane->setReadOnly(readOnly);
     pane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -114,6 +112,9 @@ void TMainForm::FormCreate()
 
 void TMainForm::FormDestroy()
 {
+    // A pane may still be filling from the text it is about to lose.
+    p_text->clear();
+    pd_text->clear();
     listContents_->clear();
     dropContents_->clear();
     doc_text.release();
@@ -307,7 +308,7 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
     const bool listMode = nb->currentIndex() == listPage;
     ContentsModel *contents = listMode ? listContents_ : dropContents_;
-    QPlainTextEdit *pane = listMode ? p_text : pd_text;
+    SectionPane *pane = listMode ? p_text : pd_text;
 
     contents->clear();
     pane->clear();
@@ -366,14 +367,14 @@ void TMainForm::area_dropChange(int index)
     });
 }
 
-void TMainForm::showSectionIn(QPlainTextEdit *pane, int entry)
+void TMainForm::showSectionIn(SectionPane *pane, int entry)
 {
     if (entry < 0 || static_cast<std::size_t>(entry) >= mark_pos.size())
         return;
     pane->clear();
     const std::string_view section =
         ShowSection(doc_text.view(), mark_pos, cur_mark.size(), static_cast<std::size_t>(entry));
-    pane->setPlainText(paneText(section, docUtf8_));
+    pane->showText(section, docUtf8_);
 }
 
 void TMainForm::Listcontents1Click()

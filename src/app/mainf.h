@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include "app/sectionpane.h"
 #include "reader/doctext.h"
 #include "reader/scan.h"
 
@@ -15,7 +16,6 @@ class QLabel;
 class QListView;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QSplitter;
 class QStackedWidget;
 class QStatusBar;
@@ -79,10 +79,10 @@ public:
     QLabel *Panel2 = nullptr;
     QListView *area_list = nullptr;
     QSplitter *vgSplitter1 = nullptr;
-    QPlainTextEdit *p_text = nullptr;
+    SectionPane *p_text = nullptr;
     QWidget *page1 = nullptr;
     ContentsDrop *area_drop = nullptr;
-    QPlainTextEdit *pd_text = nullptr;
+    SectionPane *pd_text = nullptr;
 
 private:
     void FormCreate();
@@ -103,7 +103,7 @@ private:
     void area_dropChange(int index);
 
     void switchPage(int page);
-    void showSectionIn(QPlainTextEdit *pane, int entry);
+    void showSectionIn(SectionPane *pane, int entry);
     bool recordsFileExists() const;
 
     std::string data_dir;

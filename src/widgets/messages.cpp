@@ -1,6 +1,9 @@
 #include "widgets/messages.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -24,24 +27,95 @@ QString qtext(std::string_view text)
     return catalogueText(text);
 }
 
-void centreOnScreen(QMessageBox &box)
+// A box shows no more than this: a message of a megabyte (a long label in it, say) made a box
+// thousands of pixels high, with its button off the screen, and took seconds to lay out.
+constexpr qsizetype shownMessageChars = 2000;
+constexpr int shownMessageLines = 24;
+// Shortening a box that is still too high for its screen stops here.
+constexpr qsizetype fewestShownChars = 80;
+
+constexpr QChar ellipsis(0x2026);
+
+// The first `chars` characters of `text` and an ellipsis; no surrogate pair is cut in two.
+QString cutText(const QString &text, qsizetype chars)
 {
-    box.adjustSize();
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = box.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        box.move(frame.topLeft());
-    }
+    if (chars > 0 && text[chars - 1].isHighSurrogate())
+        --chars;
+    return text.left(chars) + ellipsis;
 }
+
+QString shownMessage(const QString &text)
+{
+    qsizetype chars = std::min(text.size(), shownMessageChars);
+    qsizetype lineEnd = -1;
+    for (int line = 0; line < shownMessageLines && lineEnd < chars; ++line) {
+        lineEnd = text.indexOf(u'\n', lineEnd + 1);
+        if (lineEnd < 0)
+            break;
+    }
+    if (lineEnd >= 0)
+        chars = std::min(chars, lineEnd);
+    return chars < text.size() ? cutText(text, chars) : text;
+}
+
+// Takes its final size only as it is shown (and may take another just after): only then can
+// it be kept on the screen and centred on it.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QRect area = screenArea();
+        QString shown = text();
+        while (frameGeometry().height() > area.height() && shown.size() > fewestShownChars) {
+            if (shown.endsWith(ellipsis))
+                shown.chop(1);
+            shown = cutText(shown, shown.size() / 2);
+            setText(shown);
+        }
+        keepOnScreen();
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible())
+            keepOnScreen();
+    }
+
+private:
+    QRect screenArea() const
+    {
+        QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+        return shownOn ? shownOn->availableGeometry() : QRect();
+    }
+
+    void keepOnScreen()
+    {
+        const QRect area = screenArea();
+        // On a small screen a box may take its whole width, leaving its frame off it.
+        const int frameWidth = frameGeometry().width() - width();
+        if (width() + frameWidth > area.width() && layout()->hasHeightForWidth()) {
+            const int narrower = area.width() - frameWidth;
+            setFixedSize(narrower, layout()->totalHeightForWidth(narrower));
+        }
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+};
 
 bool ask(const MessageRequest &request)
 {
     if (handler())
         return handler()(request);
 
-    QMessageBox box(QApplication::activeWindow());
+    MessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.title);
-    box.setText(request.text);
+    box.setText(shownMessage(request.text));
     box.setTextFormat(Qt::PlainText);
     if (request.kind == MessageKind::Confirmation) {
         box.setIcon(QMessageBox::Question);
@@ -49,7 +123,6 @@ bool ask(const MessageRequest &request)
         QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
-        centreOnScreen(box);
         box.exec();
         return box.clickedButton() == yes;
     }
@@ -58,7 +131,6 @@ bool ask(const MessageRequest &request)
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    centreOnScreen(box);
     box.exec();
     return true;
 }
@@ -87,7 +159,8 @@ bool confirm(std::string_view text)
 
 void reportError(std::string_view message)
 {
-    ask({MessageKind::ErrorReport, qtext(msg::appTitle), qtext(withFullStop(std::string(message)))});
+    ask({MessageKind::ErrorReport, qtext(msg::appTitle),
+         qtext(withFullStop(std::string(message)))});
 }
 
 void reportException(const std::exception &error)

@@ -1,4 +1,7 @@
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,10 +61,11 @@ TEST_P(FlatButtonResult, GivesItsResultBeforeTheHandlerAndEndsTheWindowAfterIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlatButtonResult,
-    testing::Values(ButtonCase{"ok", ModalResult::OK, false, ModalResult::OK, false},
-                    ButtonCase{"cancel", ModalResult::Cancel, false, ModalResult::Cancel, false},
-                    ButtonCase{"none_stays_open", ModalResult::None, false, ModalResult::None, true},
-                    ButtonCase{"handler_takes_result_back", ModalResult::OK, true, ModalResult::None, true}),
+    testing::Values(
+        ButtonCase{"ok", ModalResult::OK, false, ModalResult::OK, false},
+        ButtonCase{"cancel", ModalResult::Cancel, false, ModalResult::Cancel, false},
+        ButtonCase{"none_stays_open", ModalResult::None, false, ModalResult::None, true},
+        ButtonCase{"handler_takes_result_back", ModalResult::OK, true, ModalResult::None, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ModalDialog, EnterAndEscapeDoNothingAndTheCloseBoxGivesCancel)
@@ -108,6 +112,57 @@ TEST(ErrorReport, GuardShowsTheMessageWithFullStopUnderTheApplicationTitle)
     EXPECT_EQ(messages.asked[0].kind, tl::ui::MessageKind::ErrorReport);
     EXPECT_EQ(messages.asked[0].title, QStringLiteral("Tomelet"));
     EXPECT_EQ(messages.asked[0].text, QStringLiteral("Cannot open file /no/such."));
+}
+
+// The real box: whatever text it is given, it fits on the screen with its button, and
+// an ordinary message shows exactly as it is.
+TEST(RealMessageBox, StaysOnTheScreenWithItsButtonWhateverItsText)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        bool shownWhole;
+    };
+    std::string words;
+    while (words.size() < (1u << 20))
+        words += "a label of a megabyte ";
+    std::string shortLines;
+    while (shortLines.size() < (1u << 20))
+        shortLines += "line\n";
+    const Case cases[] = {
+        {"ordinary", "Cannot open file /no/such", true},
+        {"long path", "Cannot open file /" + std::string(300, 'p') + "/doc.txt", true},
+        {"megabyte of words", words, false},
+        {"megabyte in one word", std::string(1 << 20, 'W'), false},
+        {"megabyte of short lines", shortLines, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bool looked = false;
+        tl::test::whenModalShown([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            looked = true;
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(box->frameGeometry()))
+                << box->frameGeometry().width() << "x" << box->frameGeometry().height() << " on "
+                << screen.width() << "x" << screen.height();
+            ASSERT_EQ(box->buttons().size(), 1);
+            QAbstractButton *ok = box->buttons().first();
+            EXPECT_EQ(ok->text(), "OK");
+            EXPECT_TRUE(ok->isVisible());
+            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            EXPECT_EQ(box->windowTitle(), "Error");
+            if (c.shownWhole)
+                EXPECT_EQ(box->text(), QString::fromStdString(c.text));
+            else
+                EXPECT_LE(box->text().size(), 5000);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        tl::ui::showError(c.text);
+        EXPECT_TRUE(looked);
+        EXPECT_TRUE(tl::test::allModalActionsRan());
+    }
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/utf8.h"
-#include "reader/marks.h"
 #include "reader/normalise.h"
 
 namespace tl {
@@ -30,6 +29,8 @@ DocumentFile::DocumentFile(const std::string &path) : path_(path)
         ::close(fd_);
         fail();
     }
+    // Files that do not know their size (pipes, /proc) still read to the end.
+    size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 DocumentFile::~DocumentFile()
@@ -42,16 +43,9 @@ void DocumentFile::fail() const
     throw Error(msg::cannotOpenFile(path_));
 }
 
-DocText DocumentFile::readText(std::size_t chunkBytes, MarkScanner *scanner)
+DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
 {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        fail();
-    // Files that do not know their size (pipes, /proc) still read to the end.
-    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    DocTextBuilder builder(expected);
-    if (scanner)
-        scanner->expectLength(expected);
+    DocTextBuilder builder(static_cast<std::size_t>(size_));
     chunkBytes = chunkBytes ? chunkBytes : 1;
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
     for (;;) {
@@ -65,14 +59,14 @@ DocText DocumentFile::readText(std::size_t chunkBytes, MarkScanner *scanner)
             break;
         asciiOnly_ = asciiOnly_ && isAscii({chunk.get(), static_cast<std::size_t>(got)});
         const bool more = builder.append({chunk.get(), static_cast<std::size_t>(got)});
-        if (scanner)
-            scanner->scan(builder.written(), false);
+        if (seen)
+            seen(builder.written(), false);
         if (!more)
             break;
     }
     DocText text = builder.finish();
-    if (scanner)
-        scanner->scan(text.view(), true);
+    if (seen)
+        seen(text.view(), true);
     return text;
 }
 

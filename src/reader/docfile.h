@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "reader/doctext.h"
 
 namespace tl {
-
-class MarkScanner;
 
 // A document held without sharing: opened by its path unchanged and locked exclusively for
 // as long as this object lives, so that no other holder of the lock can open it meanwhile.
@@ -22,11 +23,17 @@ public:
     DocumentFile(const DocumentFile &) = delete;
     DocumentFile &operator=(const DocumentFile &) = delete;
 
+    // Told of the text while it is read: after each piece, the whole text so far (which may
+    // have moved since the last call), while its end is still in the cache; at the end once
+    // more with `complete` set.
+    using TextSeen = std::function<void(std::string_view text, bool complete)>;
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+
     // All the file's bytes in their normalised form, read `chunkBytes` at a time. A read
-    // error fails like an open error: a partial text is never given as the document. A
-    // scanner, if given, scans each stretch of text right after it is written, while it is
-    // still in the cache.
-    DocText readText(std::size_t chunkBytes = defaultChunkBytes, MarkScanner *scanner = nullptr);
+    // error fails like an open error: a partial text is never given as the document.
+    DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {});
 
     // After readText: whether every byte read was below 128, so the text is plain ASCII.
     // Checked on each chunk while it is in the cache, which a later pass over a large text
@@ -38,6 +45,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    std::uint64_t size_ = 0;
     bool asciiOnly_ = true;
 };
 

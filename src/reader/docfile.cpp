@@ -21,16 +21,17 @@ DocumentFile::DocumentFile(const std::string &path) : path_(path)
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         fail();
+    // Only a regular file has an end to read to: a FIFO or a device may keep the read
+    // waiting for ever or never end, and a folder holds no text.
     struct stat st {};
-    const bool ok = ::fstat(fd_, &st) == 0 && !S_ISDIR(st.st_mode) &&
+    const bool ok = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
                     ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
                     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0;
     if (!ok) {
         ::close(fd_);
         fail();
     }
-    // Files that do not know their size (pipes, /proc) still read to the end.
-    size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 DocumentFile::~DocumentFile()

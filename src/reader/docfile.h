@@ -12,7 +12,8 @@ namespace tl {
 
 // A document held without sharing: opened by its path unchanged and locked exclusively for
 // as long as this object lives, so that no other holder of the lock can open it meanwhile.
-// Any failure to open (missing, a folder, no access, held elsewhere) is "Cannot open file %s".
+// Any failure to open (missing, not a regular file, no access, held elsewhere) is "Cannot
+// open file %s".
 class DocumentFile {
 public:
     // Small enough that a piece of text is still in the cache when it is scanned.

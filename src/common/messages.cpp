@@ -55,4 +55,9 @@ std::string textTooLong(std::string_view label, long long length, long long limi
            " bytes in one field";
 }
 
+std::string fileChangedWhileRead(std::string_view path)
+{
+    return "The file " + std::string(path) + " changed while it was being read";
+}
+
 } // namespace tl::msg

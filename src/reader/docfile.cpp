@@ -32,6 +32,7 @@ DocumentFile::DocumentFile(const std::string &path) : path_(path)
         fail();
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
+    modified_ = st.st_mtim;
 }
 
 DocumentFile::~DocumentFile()
@@ -44,11 +45,29 @@ void DocumentFile::fail() const
     throw Error(msg::cannotOpenFile(path_));
 }
 
+void DocumentFile::failChanged() const
+{
+    throw Error(msg::fileChangedWhileRead(path_));
+}
+
+void DocumentFile::checkUnchanged() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        fail();
+    if (static_cast<std::uint64_t>(st.st_size) != size_ || st.st_mtim.tv_sec != modified_.tv_sec ||
+        st.st_mtim.tv_nsec != modified_.tv_nsec)
+        failChanged();
+}
+
 DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
 {
     DocTextBuilder builder(static_cast<std::size_t>(size_));
     chunkBytes = chunkBytes ? chunkBytes : 1;
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
+    // The lock binds no other writer: the bytes read must come to the size at opening, with
+    // the end of the file exactly there, and size and time must not have moved by the end.
+    std::uint64_t total = 0;
     for (;;) {
         const ssize_t got = ::read(fd_, chunk.get(), chunkBytes);
         if (got < 0) {
@@ -56,8 +75,14 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
                 continue;
             fail();
         }
-        if (got == 0)
+        if (got == 0) {
+            if (total != size_)
+                failChanged(); // cut
             break;
+        }
+        total += static_cast<std::uint64_t>(got);
+        if (total > size_)
+            failChanged(); // extended: stop before it grows any further
         asciiOnly_ = asciiOnly_ && isAscii({chunk.get(), static_cast<std::size_t>(got)});
         const bool more = builder.append({chunk.get(), static_cast<std::size_t>(got)});
         if (seen)
@@ -65,6 +90,7 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
         if (!more)
             break;
     }
+    checkUnchanged(); // rewritten in place, or cut after the last read
     DocText text = builder.finish();
     if (seen)
         seen(text.view(), true);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,10 @@ public:
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
 
-    // All the file's bytes in their normalised form, read `chunkBytes` at a time. A read
-    // error fails like an open error: a partial text is never given as the document.
+    // All the file's bytes in their normalised form, read `chunkBytes` at a time. A partial
+    // or mixed text is never given as the document: a read error fails like an open error,
+    // and a file that another program cuts, extends or rewrites meanwhile fails with its own
+    // message.
     DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {});
 
     // After readText: whether every byte read was below 128, so the text is plain ASCII.
@@ -43,10 +46,14 @@ public:
 
 private:
     [[noreturn]] void fail() const;
+    [[noreturn]] void failChanged() const;
+    void checkUnchanged() const;
 
     std::string path_;
     int fd_ = -1;
+    // Size and modification time at opening, to tell a file that changes while it is read.
     std::uint64_t size_ = 0;
+    std::timespec modified_{};
     bool asciiOnly_ = true;
 };
 

@@ -415,6 +415,7 @@ TEST_F(MainWindowTest, ChoosingTheShownModeChangesNothing)
 
 TEST_F(MainWindowTest, FocusFollowsToTheNewPage)
 {
+    ASSERT_TRUE(focusInto(main));
     main->area_list->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->area_list->hasFocus(); }, 2000));
     switchTo(Mode::Drop);

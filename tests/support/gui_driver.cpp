@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -19,6 +20,13 @@ void closeModal(QWidget *modal)
         dialog->reject();
     else
         modal->close();
+}
+
+bool hasFocusIn(QWidget *window)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return QApplication::activeWindow() == window && focus && focus->window() == window &&
+           focus->isVisible();
 }
 } // namespace
 
@@ -66,7 +74,27 @@ bool allModalActionsRan()
     return pendingActions == 0;
 }
 
-ScriptedMessages::ScriptedMessages(std::vector<bool> givenAnswers) : answers(std::move(givenAnswers))
+bool focusInto(QWidget *window)
+{
+    return QTest::qWaitFor(
+        [window] {
+            if (hasFocusIn(window))
+                return true;
+            // Asked at every look, so that no late activation of another window can win.
+            window->activateWindow();
+            return false;
+        },
+        patientMs);
+}
+
+void pressKeyIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_TRUE(focusInto(window)) << window->windowTitle().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+ScriptedMessages::ScriptedMessages(std::vector<bool> givenAnswers)
+    : answers(std::move(givenAnswers))
 {
     tl::ui::setMessageHandler([this](const tl::ui::MessageRequest &request) {
         asked.push_back(request);

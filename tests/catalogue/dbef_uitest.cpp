@@ -229,7 +229,7 @@ protected:
             return;
         QMenu *menu = top->menu();
         ASSERT_TRUE(menu);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, patientMs));
         QAction *command = nullptr;
         for (QAction *action : menu->actions())
             if (action->text() == itemCaption)

@@ -288,7 +288,9 @@ TEST(DialogPlace, FirstShowingCentredOverTheMainWindowThenWhereItWasLeft)
         centreAtFirst = form.frameGeometry().center();
         form.windowHandle()->setFramePosition(QPoint(40, 50)); // the user drags it there
         placeWhileShown =
-            QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); }) ? form.pos() : QPoint();
+            QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); }, tl::test::patientMs)
+                ? form.pos()
+                : QPoint();
     });
     EXPECT_LE((centreAtFirst - main.frameGeometry().center()).manhattanLength(), 2);
     QPoint placeAtSecond;

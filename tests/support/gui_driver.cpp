@@ -1,6 +1,7 @@
 #include "gui_driver.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
@@ -32,30 +33,37 @@ bool hasFocusIn(QWidget *window)
 
 void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
 {
+    struct Watch {
+        std::function<void(QWidget *)> action;
+        QDeadlineTimer deadline;
+        bool ran = false;
+        QPointer<QWidget> seen;
+    };
     ++pendingActions;
     auto *poll = new QTimer(qApp);
-    auto started = std::make_shared<qint64>(0);
-    auto ran = std::make_shared<bool>(false);
-    auto seen = std::make_shared<QPointer<QWidget>>();
+    auto watch = std::make_shared<Watch>();
+    watch->action = std::move(action);
+    watch->deadline = QDeadlineTimer(timeoutMs);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [=]() mutable {
-        *started += 10;
+    // A timer does not fire again while its own handler runs, so the action may open windows
+    // of its own and wait for them.
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, watch] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!*ran && modal && modal->isVisible()) {
-            *ran = true;
+        if (!watch->ran && modal && modal->isVisible()) {
+            watch->ran = true;
             --pendingActions;
-            *seen = modal;
-            action(modal);
+            watch->seen = modal;
+            watch->action(modal);
         }
-        if (*ran && (!*seen || !(*seen)->isVisible())) {
-            poll->deleteLater();
+        if (watch->ran && (!watch->seen || !watch->seen->isVisible())) {
             poll->stop();
+            poll->deleteLater();
             return;
         }
-        if (*started >= timeoutMs) {
+        if (watch->deadline.hasExpired()) {
             poll->stop();
             poll->deleteLater();
-            if (!*ran) {
+            if (!watch->ran) {
                 --pendingActions;
                 ADD_FAILURE() << "no modal window appeared for a queued action";
             }

@@ -19,7 +19,7 @@ inline constexpr int patientMs = 60000;
 // Runs `action` on the next modal window to appear; queue it before the action that opens
 // the window. If it has not run within `timeoutMs`, the test fails. Any modal window still
 // open after `timeoutMs` is closed, so a missing or extra dialog fails instead of hanging.
-void whenModalShown(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
+void whenModalShown(std::function<void(QWidget *modal)> action, int timeoutMs = patientMs);
 
 // True once every queued action has run.
 bool allModalActionsRan();

@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace tl::test {
 
 namespace {
 int pendingActions = 0;
+QList<QPointer<QTimer>> polls;
 
 void closeModal(QWidget *modal)
 {
@@ -41,6 +44,7 @@ void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
     };
     ++pendingActions;
     auto *poll = new QTimer(qApp);
+    polls.append(poll);
     auto watch = std::make_shared<Watch>();
     watch->action = std::move(action);
     watch->deadline = QDeadlineTimer(timeoutMs);
@@ -80,6 +84,14 @@ void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
 bool allModalActionsRan()
 {
     return pendingActions == 0;
+}
+
+int dropModalActions()
+{
+    for (const QPointer<QTimer> &poll : std::as_const(polls))
+        delete poll.data();
+    polls.clear();
+    return std::exchange(pendingActions, 0);
 }
 
 bool focusInto(QWidget *window)

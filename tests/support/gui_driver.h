@@ -24,6 +24,10 @@ void whenModalShown(std::function<void(QWidget *modal)> action, int timeoutMs = 
 // True once every queued action has run.
 bool allModalActionsRan();
 
+// Drops the actions still waiting for their window, so that none outlives the test that
+// queued it; gives how many there were.
+int dropModalActions();
+
 // Makes `window` the active window, as a person clicking into it does, and waits until it is
 // and the keyboard focus is on one of its visible widgets. Asked of the widgets themselves:
 // QWindow counts a window as active while any window of its family has the focus, even one

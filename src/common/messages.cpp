@@ -125,4 +125,9 @@ std::string lineBreakInText(SectionText which, std::string_view label)
            " holds a line break or a NUL byte, which the catalogue files cannot keep";
 }
 
+std::string fileChangedWhileRead(std::string_view path)
+{
+    return "The file " + std::string(path) + " changed while it was being read";
+}
+
 } // namespace tl::msg

@@ -49,4 +49,6 @@ inline constexpr std::string_view helpFile = "tl.hlp";
 inline constexpr std::string_view recordsFileName = "tlrecs.tdb";
 inline constexpr std::string_view treeFileName = "tltree.trc";
 
+std::string fileChangedWhileRead(std::string_view path);
+
 } // namespace tl::msg

@@ -11,7 +11,6 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/utf8.h"
-#include "reader/marks.h"
 #include "reader/normalise.h"
 
 namespace tl {
@@ -22,14 +21,18 @@ DocumentFile::DocumentFile(const std::string &path) : path_(path)
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0)
         fail();
+    // Only a regular file has an end to read to: a FIFO or a device may keep the read
+    // waiting for ever or never end, and a folder holds no text.
     struct stat st {};
-    const bool ok = ::fstat(fd_, &st) == 0 && !S_ISDIR(st.st_mode) &&
+    const bool ok = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
                     ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
                     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0;
     if (!ok) {
         ::close(fd_);
         fail();
     }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    modified_ = st.st_mtim;
 }
 
 DocumentFile::~DocumentFile()
@@ -42,18 +45,29 @@ void DocumentFile::fail() const
     throw Error(msg::cannotOpenFile(path_));
 }
 
-DocText DocumentFile::readText(std::size_t chunkBytes, MarkScanner *scanner)
+void DocumentFile::failChanged() const
+{
+    throw Error(msg::fileChangedWhileRead(path_));
+}
+
+void DocumentFile::checkUnchanged() const
 {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         fail();
-    // Files that do not know their size (pipes, /proc) still read to the end.
-    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    DocTextBuilder builder(expected);
-    if (scanner)
-        scanner->expectLength(expected);
+    if (static_cast<std::uint64_t>(st.st_size) != size_ || st.st_mtim.tv_sec != modified_.tv_sec ||
+        st.st_mtim.tv_nsec != modified_.tv_nsec)
+        failChanged();
+}
+
+DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
+{
+    DocTextBuilder builder(static_cast<std::size_t>(size_));
     chunkBytes = chunkBytes ? chunkBytes : 1;
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
+    // The lock binds no other writer: the bytes read must come to the size at opening, with
+    // the end of the file exactly there, and size and time must not have moved by the end.
+    std::uint64_t total = 0;
     for (;;) {
         const ssize_t got = ::read(fd_, chunk.get(), chunkBytes);
         if (got < 0) {
@@ -61,18 +75,25 @@ DocText DocumentFile::readText(std::size_t chunkBytes, MarkScanner *scanner)
                 continue;
             fail();
         }
-        if (got == 0)
+        if (got == 0) {
+            if (total != size_)
+                failChanged(); // cut
             break;
+        }
+        total += static_cast<std::uint64_t>(got);
+        if (total > size_)
+            failChanged(); // extended: stop before it grows any further
         asciiOnly_ = asciiOnly_ && isAscii({chunk.get(), static_cast<std::size_t>(got)});
         const bool more = builder.append({chunk.get(), static_cast<std::size_t>(got)});
-        if (scanner)
-            scanner->scan(builder.written(), false);
+        if (seen)
+            seen(builder.written(), false);
         if (!more)
             break;
     }
+    checkUnchanged(); // rewritten in place, or cut after the last read
     DocText text = builder.finish();
-    if (scanner)
-        scanner->scan(text.view(), true);
+    if (seen)
+        seen(text.view(), true);
     return text;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "reader/doctext.h"
 
 namespace tl {
 
-class MarkScanner;
-
 // A document held without sharing: opened by its path unchanged and locked exclusively for
 // as long as this object lives, so that no other holder of the lock can open it meanwhile.
-// Any failure to open (missing, a folder, no access, held elsewhere) is "Cannot open file %s".
+// Any failure to open (missing, not a regular file, no access, held elsewhere) is "Cannot
+// open file %s".
 class DocumentFile {
 public:
     // Small enough that a piece of text is still in the cache when it is scanned.
@@ -22,11 +25,19 @@ public:
     DocumentFile(const DocumentFile &) = delete;
     DocumentFile &operator=(const DocumentFile &) = delete;
 
-    // All the file's bytes in their normalised form, read `chunkBytes` at a time. A read
-    // error fails like an open error: a partial text is never given as the document. A
-    // scanner, if given, scans each stretch of text right after it is written, while it is
-    // still in the cache.
-    DocText readText(std::size_t chunkBytes = defaultChunkBytes, MarkScanner *scanner = nullptr);
+    // Told of the text while it is read: after each piece, the whole text so far (which may
+    // have moved since the last call), while its end is still in the cache; at the end once
+    // more with `complete` set.
+    using TextSeen = std::function<void(std::string_view text, bool complete)>;
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // All the file's bytes in their normalised form, read `chunkBytes` at a time. A partial
+    // or mixed text is never given as the document: a read error fails like an open error,
+    // and a file that another program cuts, extends or rewrites meanwhile fails with its own
+    // message.
+    DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {});
 
     // After readText: whether every byte read was below 128, so the text is plain ASCII.
     // Checked on each chunk while it is in the cache, which a later pass over a large text
@@ -35,9 +46,14 @@ public:
 
 private:
     [[noreturn]] void fail() const;
+    [[noreturn]] void failChanged() const;
+    void checkUnchanged() const;
 
     std::string path_;
     int fd_ = -1;
+    // Size and modification time at opening, to tell a file that changes while it is read.
+    std::uint64_t size_ = 0;
+    std::timespec modified_{};
     bool asciiOnly_ = true;
 };
 

@@ -12,8 +12,11 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
     // still in the cache; its visits are told to the sink once the whole text is read and
     // its length, on which the advance interval depends, is known.
     MarkScanner scanner(key);
+    scanner.expectLength(file.size());
     ScanResult result;
-    result.text = file.readText(DocumentFile::defaultChunkBytes, &scanner);
+    result.text = file.readText(
+        DocumentFile::defaultChunkBytes,
+        [&scanner](std::string_view text, bool complete) { scanner.scan(text, complete); });
     result.asciiOnly = file.asciiOnly();
     sink.begin();
     VisitCounter(result.text.size()).visit(scanner.visits(), sink);

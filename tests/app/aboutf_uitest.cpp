@@ -54,7 +54,7 @@ protected:
     {
         whenModalShown([&](QWidget *modal) {
             ASSERT_EQ(modal, &about);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, patientMs));
             inside(about);
             if (about.isVisible())
                 about.close();
@@ -134,7 +134,7 @@ TEST_F(AboutWindowTest, HoverTurnsLinksWhiteAndUnderlinedThenSilverAndPlain)
             initial.setItalic(c.startBoldItalic);
             link->setFont(initial);
             whenModalShown([&](QWidget *) {
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, patientMs));
                 // The pointer comes from an empty spot of the window.
                 const QPoint outside(window.width() - 2, 2);
                 QTest::mouseMove(&window, outside);

@@ -51,7 +51,7 @@ inline void chooseMenu(QMainWindow *window, const QString &menuCaption,
         return;
     QMenu *menu = top->menu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, patientMs));
     QAction *item = findAction(menu->actions(), itemCaption);
     ASSERT_NE(item, nullptr) << itemCaption.toStdString();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -139,7 +139,7 @@ protected:
         windows = std::make_unique<AppWindows>(std::string(msg::helpFile));
         main = windows->mainForm();
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, patientMs));
     }
 
     void TearDown() override

@@ -51,7 +51,7 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
         if (item.isEmpty())
             return;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return top->menu()->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return top->menu()->isVisible(); }, patientMs));
         QAction *command = findAction(top->menu()->actions(), item);
         ASSERT_TRUE(command) << item.toStdString();
         QTest::mouseClick(top->menu(), Qt::LeftButton, {},

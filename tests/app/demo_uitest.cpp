@@ -2,9 +2,9 @@
 // saves a picture of each interface mode there (tools/screenshots.sh).
 
 #include <QComboBox>
+#include <QListView>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QListView>
 
 #include "app/contentsdrop.h"
 #include "app_driver.h"
@@ -95,22 +95,25 @@ TEST_F(DemoTest, Screenshots)
     const QString target = qEnvironmentVariable("TL_SCREENSHOT_DIR");
     if (target.isEmpty())
         GTEST_SKIP() << "TL_SCREENSHOT_DIR not set";
-    main->setGeometry(40, 40, 760, 520);
-    QCoreApplication::processEvents();
+    const QRect place(40, 40, 760, 520);
+    main->setGeometry(place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->geometry() == place; }, patientMs));
 
     openThroughMenu("Reference", "A country almanac");
     clickIndex(main->area_list, main->area_list->model()->index(41, 0));
+    ASSERT_TRUE(focusInto(main));
     main->area_list->setFocus();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->area_list->hasFocus(); }, patientMs));
     saveWindow(main, target + "/list-mode.png");
 
     ScriptedMessages quiet;
     chooseMenu(main, "Interface", "Drop down contents");
     openThroughMenu("Garden", "A small garden handbook");
+    ASSERT_TRUE(focusInto(main));
     main->area_drop->setFocus();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(main->area_drop, Qt::Key_Down);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->area_drop->hasFocus(); }, patientMs));
     saveWindow(main, target + "/drop-down-mode.png");
 }
 

@@ -70,13 +70,13 @@ protected:
         main->area_drop->setFocus();
         QTest::keyClick(main->area_drop, Qt::Key_F4);
         QAbstractItemView *list = main->area_drop->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, patientMs));
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
         const QPoint at = list->visualRect(index).center();
         QTest::mouseMove(list->viewport(), at);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, patientMs));
     }
 };
 
@@ -415,10 +415,11 @@ TEST_F(MainWindowTest, ChoosingTheShownModeChangesNothing)
 
 TEST_F(MainWindowTest, FocusFollowsToTheNewPage)
 {
+    ASSERT_TRUE(focusInto(main));
     main->area_list->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->area_list->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->area_list->hasFocus(); }, patientMs));
     switchTo(Mode::Drop);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->area_drop->hasFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->area_drop->hasFocus(); }, patientMs));
 }
 
 TEST_F(MainWindowTest, TypedTextGoesAtTheNextPickAndAtTheSwitch)
@@ -561,7 +562,7 @@ TEST(GradProgress, PositionIsClampedAndPaintedAtOnce)
         TGradProgress bar;
         bar.resize(200, 16);
         bar.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, patientMs));
         QCoreApplication::processEvents();
         BarPaints paints(&bar);
         bar.setPosition(c.set);
@@ -592,7 +593,7 @@ TEST_F(MainWindowTest, DropDownListIsAsWideAsItsWidestTitle)
         openThroughMenu("Books", "Doc");
         QTest::mouseClick(main->area_drop, Qt::LeftButton);
         QAbstractItemView *list = main->area_drop->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, patientMs));
         const QFontMetrics metrics(list->font());
         int widest = 0;
         for (const QString &title : titles(Mode::Drop))
@@ -607,7 +608,7 @@ TEST_F(MainWindowTest, DropDownListIsAsWideAsItsWidestTitle)
             EXPECT_EQ(popup, main->area_drop->width());
         }
         QTest::keyClick(list, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, patientMs));
         EXPECT_EQ(main->area_drop->currentIndex(), -1);
     }
 }
@@ -692,7 +693,7 @@ TEST_F(MainWindowTest, ExitAndCloseBoxEndWithoutAQuestion)
     for (bool byMenu : {true, false}) {
         SCOPED_TRACE(byMenu);
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, patientMs));
         ScriptedMessages messages;
         if (byMenu)
             chooseMenu(main, "Exit");

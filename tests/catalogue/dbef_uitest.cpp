@@ -144,7 +144,7 @@ protected:
         main.show();
         form->setWindowModality(Qt::NonModal);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(focusInto(form));
         folder->expandAll();
     }
 
@@ -229,7 +229,7 @@ protected:
             return;
         QMenu *menu = top->menu();
         ASSERT_TRUE(menu);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, patientMs));
         QAction *command = nullptr;
         for (QAction *action : menu->actions())
             if (action->text() == itemCaption)
@@ -238,16 +238,10 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
     }
 
+    // After a dialog has closed, the person is back in the editor.
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        // After a dialog has closed, the person is back in the editor.
-        if (!form->isActiveWindow()) {
-            form->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        }
-        // Under load the focus comes back a moment after the window does.
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        pressKeyIn(form, key, modifiers);
     }
 
     // Synthetic drag of something over the sections tree, ending in a drop at `point`.

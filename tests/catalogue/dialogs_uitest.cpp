@@ -209,7 +209,7 @@ TEST_P(DialogKeys, EnterAndEscapeInAFieldDoNothing)
     bool openAfterKeys = false;
     ModalResult resultAfterKeys = ModalResult::OK;
     tl::test::whenModalShown([&](QWidget *) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(tl::test::focusInto(dialog));
         auto *field = dialog->findChild<QLineEdit *>(QLatin1String(c.field));
         field->setFocus();
         focusedField = QApplication::focusWidget() == field;
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogKeys,
 void showOnce(tl::ui::ModalDialog &dialog, FlatButton *cancel, const std::function<void()> &during)
 {
     tl::test::whenModalShown([&](QWidget *) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(tl::test::focusInto(&dialog));
         during();
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
@@ -288,7 +288,9 @@ TEST(DialogPlace, FirstShowingCentredOverTheMainWindowThenWhereItWasLeft)
         centreAtFirst = form.frameGeometry().center();
         form.windowHandle()->setFramePosition(QPoint(40, 50)); // the user drags it there
         placeWhileShown =
-            QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); }) ? form.pos() : QPoint();
+            QTest::qWaitFor([&] { return form.pos() == QPoint(40, 50); }, tl::test::patientMs)
+                ? form.pos()
+                : QPoint();
     });
     EXPECT_LE((centreAtFirst - main.frameGeometry().center()).manhattanLength(), 2);
     QPoint placeAtSecond;

@@ -57,7 +57,7 @@ protected:
     {
         whenModalShown([&](QWidget *modal) {
             ASSERT_EQ(modal, &open);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&open));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&open, patientMs));
             inside(open);
             if (open.isVisible()) {
                 ADD_FAILURE() << "the open window stayed open";

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <random>
 #include <string>
 
+#include "common/error.h"
 #include "common/lines.h"
 #include "reader/docfile.h"
 #include "reader/kernels.h"
@@ -143,6 +149,52 @@ TEST(DocumentFileRead, ReadsAFileLargerThanOneChunk)
     ASSERT_EQ(text.size(), chunk + 1 + 6 + 6);
     EXPECT_EQ(text.view().substr(chunk - 2), "x\r\nnext\r\nlast\r\n");
     EXPECT_EQ(text.view(), reference(bytes));
+}
+
+// Another program changes the document between two pieces of the read: the read fails
+// instead of giving a shortened or mixed text.
+TEST(DocumentFileRead, FailsWhenTheFileChangesWhileItIsRead)
+{
+    const std::string bytes = "## one\nfirst line\n## two\nsecond line\n## three\nthird line\n";
+    const std::size_t chunk = 16;
+    const auto size = static_cast<off_t>(bytes.size());
+    struct Case {
+        const char *name;
+        std::function<bool(int fd)> change; // through a descriptor of its own
+    };
+    const Case cases[] = {
+        {"truncated", [](int fd) { return ftruncate(fd, 20) == 0; }},
+        {"truncated to what was read", [&](int fd) { return ftruncate(fd, chunk) == 0; }},
+        {"emptied", [](int fd) { return ftruncate(fd, 0) == 0; }},
+        {"grown", [&](int fd) { return pwrite(fd, "## four\n", 8, size) == 8; }},
+        {"grown then cut back to its size",
+         [&](int fd) { return pwrite(fd, "x", 1, size) == 1 && ftruncate(fd, size) == 0; }},
+        {"rewritten in place", [&](int fd) { return pwrite(fd, "##", 2, size - 8) == 2; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tl::test::TempDir dir;
+        const std::string path = dir.write("doc.txt", bytes);
+        // An old time, so that any write shows as a new one however coarse the clock.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        tl::DocumentFile file(path);
+        const int writer = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        int pieces = 0;
+        try {
+            file.readText(chunk, [&](std::string_view, bool) {
+                if (++pieces == 1) {
+                    ASSERT_TRUE(c.change(writer));
+                }
+            });
+            ADD_FAILURE() << "read the changed file to its end";
+        } catch (const tl::Error &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The file " + path + " changed while it was being read");
+        }
+        close(writer);
+    }
 }
 
 } // namespace

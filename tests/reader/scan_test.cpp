@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +164,39 @@ TEST_F(ScanFailure, MissingFileOrFolder)
     expectCannotOpen("");
 }
 
+// Only a regular file has an end to read to: a FIFO or a device could block the read for
+// ever or never end, so each is refused before anything is read.
+TEST_F(ScanFailure, AnythingButARegularFile)
+{
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    expectCannotOpen(fifo); // no writer
+
+    const std::string heldFifo = dir.file("held-fifo");
+    ASSERT_EQ(mkfifo(heldFifo.c_str(), 0600), 0);
+    const int writer = open(heldFifo.c_str(), O_RDWR | O_NONBLOCK); // a writer that stays silent
+    ASSERT_GE(writer, 0);
+    expectCannotOpen(heldFifo);
+    ASSERT_EQ(write(writer, "## a\n", 5), 5); // or one that has written and goes on
+    expectCannotOpen(heldFifo);
+    close(writer);
+
+    expectCannotOpen("/dev/zero");
+    expectCannotOpen("/dev/null");
+
+    const std::string socketPath = dir.file("socket");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    expectCannotOpen(socketPath);
+    close(listener);
+}
+
 TEST_F(ScanFailure, FileWithoutReadAccess)
 {
     const std::string path = dir.write("secret.txt", "## x\n");
@@ -264,7 +299,8 @@ TEST(ScanContents, TellsWhetherTheTextIsPlainAscii)
         {"utf8", "## caf\xc3\xa9\n", false},
         {"latin1", "## caf\xe9\n", false},
         // A high byte in the last chunk still counts.
-        {"late_high_byte", std::string(tl::DocumentFile::defaultChunkBytes + 5, 'x') + "\xe9", false},
+        {"late_high_byte", std::string(tl::DocumentFile::defaultChunkBytes + 5, 'x') + "\xe9",
+         false},
     };
     tl::test::TempDir dir;
     for (const Case &c : cases) {

@@ -1,17 +1,22 @@
 #include "gui_driver.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace tl::test {
 
 namespace {
 int pendingActions = 0;
+QList<QPointer<QTimer>> polls;
 
 void closeModal(QWidget *modal)
 {
@@ -20,34 +25,49 @@ void closeModal(QWidget *modal)
     else
         modal->close();
 }
+
+bool hasFocusIn(QWidget *window)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return QApplication::activeWindow() == window && focus && focus->window() == window &&
+           focus->isVisible();
+}
 } // namespace
 
 void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
 {
+    struct Watch {
+        std::function<void(QWidget *)> action;
+        QDeadlineTimer deadline;
+        bool ran = false;
+        QPointer<QWidget> seen;
+    };
     ++pendingActions;
     auto *poll = new QTimer(qApp);
-    auto started = std::make_shared<qint64>(0);
-    auto ran = std::make_shared<bool>(false);
-    auto seen = std::make_shared<QPointer<QWidget>>();
+    polls.append(poll);
+    auto watch = std::make_shared<Watch>();
+    watch->action = std::move(action);
+    watch->deadline = QDeadlineTimer(timeoutMs);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [=]() mutable {
-        *started += 10;
+    // A timer does not fire again while its own handler runs, so the action may open windows
+    // of its own and wait for them.
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, watch] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!*ran && modal && modal->isVisible()) {
-            *ran = true;
+        if (!watch->ran && modal && modal->isVisible()) {
+            watch->ran = true;
             --pendingActions;
-            *seen = modal;
-            action(modal);
+            watch->seen = modal;
+            watch->action(modal);
         }
-        if (*ran && (!*seen || !(*seen)->isVisible())) {
-            poll->deleteLater();
+        if (watch->ran && (!watch->seen || !watch->seen->isVisible())) {
             poll->stop();
+            poll->deleteLater();
             return;
         }
-        if (*started >= timeoutMs) {
+        if (watch->deadline.hasExpired()) {
             poll->stop();
             poll->deleteLater();
-            if (!*ran) {
+            if (!watch->ran) {
                 --pendingActions;
                 ADD_FAILURE() << "no modal window appeared for a queued action";
             }
@@ -66,7 +86,35 @@ bool allModalActionsRan()
     return pendingActions == 0;
 }
 
-ScriptedMessages::ScriptedMessages(std::vector<bool> givenAnswers) : answers(std::move(givenAnswers))
+int dropModalActions()
+{
+    for (const QPointer<QTimer> &poll : std::as_const(polls))
+        delete poll.data();
+    polls.clear();
+    return std::exchange(pendingActions, 0);
+}
+
+bool focusInto(QWidget *window)
+{
+    return QTest::qWaitFor(
+        [window] {
+            if (hasFocusIn(window))
+                return true;
+            // Asked at every look, so that no late activation of another window can win.
+            window->activateWindow();
+            return false;
+        },
+        patientMs);
+}
+
+void pressKeyIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_TRUE(focusInto(window)) << window->windowTitle().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+ScriptedMessages::ScriptedMessages(std::vector<bool> givenAnswers)
+    : answers(std::move(givenAnswers))
 {
     tl::ui::setMessageHandler([this](const tl::ui::MessageRequest &request) {
         asked.push_back(request);

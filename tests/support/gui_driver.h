@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <Qt>
 
 #include "widgets/messages.h"
 
@@ -11,13 +12,31 @@ class QWidget;
 
 namespace tl::test {
 
+// The bound of every wait on a window: long, since it runs out only when something is wrong,
+// and a busy machine running the sanitizer build can take seconds to show a window.
+inline constexpr int patientMs = 60000;
+
 // Runs `action` on the next modal window to appear; queue it before the action that opens
 // the window. If it has not run within `timeoutMs`, the test fails. Any modal window still
 // open after `timeoutMs` is closed, so a missing or extra dialog fails instead of hanging.
-void whenModalShown(std::function<void(QWidget *modal)> action, int timeoutMs = 5000);
+void whenModalShown(std::function<void(QWidget *modal)> action, int timeoutMs = patientMs);
 
 // True once every queued action has run.
 bool allModalActionsRan();
+
+// Drops the actions still waiting for their window, so that none outlives the test that
+// queued it; gives how many there were.
+int dropModalActions();
+
+// Makes `window` the active window, as a person clicking into it does, and waits until it is
+// and the keyboard focus is on one of its visible widgets. Asked of the widgets themselves:
+// QWindow counts a window as active while any window of its family has the focus, even one
+// hidden a moment ago whose activation arrives late.
+[[nodiscard]] bool focusInto(QWidget *window);
+
+// Presses a key on the widget that has the focus in `window`, once focusInto() holds; a key
+// pressed any earlier goes to whatever window had the focus before.
+void pressKeyIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
 // Answers every message box instead of showing it and records what was asked.
 // Confirmations take their answers from `answers` in order (No when none is left).

@@ -127,7 +127,7 @@ std::string lineBreakInText(SectionText which, std::string_view label)
 
 std::string fileChangedWhileRead(std::string_view path)
 {
-    return "The file " + std::string(path) + " changed while it was being read";
+    return "The file " + shown(path) + " changed while it was being read";
 }
 
 } // namespace tl::msg

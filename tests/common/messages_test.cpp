@@ -52,6 +52,8 @@ const Message messages[] = {
     {"lineBreakInText", [](auto t) { return lineBreakInText(SectionText::Key, t); }, "Section \"",
      "\": the key of an entry holds a line break or a NUL byte, which the catalogue files cannot "
      "keep"},
+    {"fileChangedWhileRead", [](auto t) { return fileChangedWhileRead(t); }, "The file ",
+     " changed while it was being read"},
 };
 
 TEST(Messages, UserTextsAreCutToFitAScreen)

@@ -18,26 +18,29 @@ int main(int argc, char **argv)
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     try {
-        tl::TCatalogueTree tree;
-        tl::TSectionNode *handbooks = tree.AddSubsection(nullptr, "Handbooks");
-        tl::TSectionNode *garden = tree.AddSubsection(handbooks, "Garden");
-        tl::AddEntry(*garden->record(), {"A small garden handbook", "##", "docs/garden.txt"});
-        tl::TSectionNode *kitchen = tree.AddSubsection(handbooks, "Kitchen");
-        tl::AddEntry(*kitchen->record(), {"Kitchen notebook", "@@", "docs/kitchen.txt"});
+        tl::catalogue::TCatalogueTree tree;
+        tl::catalogue::TSectionNode *handbooks = tree.AddSubsection(nullptr, "Handbooks");
+        tl::catalogue::TSectionNode *garden = tree.AddSubsection(handbooks, "Garden");
+        tl::catalogue::AddEntry(*garden->record(),
+                                {"A small garden handbook", "##", "docs/garden.txt"});
+        tl::catalogue::TSectionNode *kitchen = tree.AddSubsection(handbooks, "Kitchen");
+        tl::catalogue::AddEntry(*kitchen->record(), {"Kitchen notebook", "@@", "docs/kitchen.txt"});
 
-        tl::TSectionNode *stories = tree.AddSubsection(nullptr, "Stories");
-        tl::AddEntry(*stories->record(),
-                     {"The lighthouse keeper's year", "~~", "docs/lighthouse.txt"});
+        tl::catalogue::TSectionNode *stories = tree.AddSubsection(nullptr, "Stories");
+        tl::catalogue::AddEntry(*stories->record(),
+                                {"The lighthouse keeper's year", "~~", "docs/lighthouse.txt"});
 
-        tl::TSectionNode *reference = tree.AddSubsection(nullptr, "Reference");
-        tl::AddEntry(*reference->record(), {"A country almanac", "==", "docs/almanac.txt"});
-        tl::TSectionNode *travel = tree.AddSubsection(reference, "Travel");
-        tl::AddEntry(*travel->record(), {"Traveller's phrases", "\xC2\xA7", "docs/phrases.txt"});
-        tl::AddEntry(*travel->record(),
-                     {"Traveller's phrases (wrong key)", "#", "docs/phrases.txt"});
+        tl::catalogue::TSectionNode *reference = tree.AddSubsection(nullptr, "Reference");
+        tl::catalogue::AddEntry(*reference->record(),
+                                {"A country almanac", "==", "docs/almanac.txt"});
+        tl::catalogue::TSectionNode *travel = tree.AddSubsection(reference, "Travel");
+        tl::catalogue::AddEntry(*travel->record(),
+                                {"Traveller's phrases", "\xC2\xA7", "docs/phrases.txt"});
+        tl::catalogue::AddEntry(*travel->record(),
+                                {"Traveller's phrases (wrong key)", "#", "docs/phrases.txt"});
 
         tree.AddSubsection(nullptr, "Inbox");
-        tl::SaveDB(tree, dir);
+        tl::catalogue::SaveDB(tree, dir);
     } catch (const tl::Error &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -54,29 +54,30 @@ const BenchDir &benchDir()
 // Top-level sections of sixteen: the first with fifteen subsections; three entries each.
 // The program's trees are always filled by LoadDB, so the catalogue is built, saved and
 // loaded back, which also lays its nodes out in memory as the program has them.
-std::unique_ptr<tl::TCatalogueTree> makeCatalogue(int nodes)
+std::unique_ptr<tl::catalogue::TCatalogueTree> makeCatalogue(int nodes)
 {
-    tl::TCatalogueTree built;
-    tl::TSectionNode *top = nullptr;
+    tl::catalogue::TCatalogueTree built;
+    tl::catalogue::TSectionNode *top = nullptr;
     for (int i = 0; i < nodes; ++i) {
         const std::string label = "Section " + std::to_string(i);
-        tl::TSectionNode *node = i % 16 == 0 ? (top = built.AddSection(nullptr, label))
-                                             : built.AddSubsection(top, label);
+        tl::catalogue::TSectionNode *node = i % 16 == 0 ? (top = built.AddSection(nullptr, label))
+                                                        : built.AddSubsection(top, label);
         for (int j = 0; j < 3; ++j)
-            tl::AddEntry(*node->record(), {"Document " + std::to_string(j), "##",
-                                           "/home/reader/library/section-" + std::to_string(i) +
-                                               "/document-" + std::to_string(j) + ".txt"});
+            tl::catalogue::AddEntry(*node->record(),
+                                    {"Document " + std::to_string(j), "##",
+                                     "/home/reader/library/section-" + std::to_string(i) +
+                                         "/document-" + std::to_string(j) + ".txt"});
     }
     const std::string dir = benchDir().make("made-" + std::to_string(nodes));
-    tl::SaveDB(built, dir);
-    auto tree = std::make_unique<tl::TCatalogueTree>();
-    tl::LoadDB(*tree, dir);
+    tl::catalogue::SaveDB(built, dir);
+    auto tree = std::make_unique<tl::catalogue::TCatalogueTree>();
+    tl::catalogue::LoadDB(*tree, dir);
     return tree;
 }
 
-tl::TCatalogueTree &catalogue(int nodes)
+tl::catalogue::TCatalogueTree &catalogue(int nodes)
 {
-    static std::map<int, std::unique_ptr<tl::TCatalogueTree>> made;
+    static std::map<int, std::unique_ptr<tl::catalogue::TCatalogueTree>> made;
     auto &tree = made[nodes];
     if (!tree)
         tree = makeCatalogue(nodes);
@@ -92,10 +93,10 @@ std::string readFile(const std::string &path)
 void BM_SaveDB(benchmark::State &state)
 {
     const int nodes = static_cast<int>(state.range(0));
-    tl::TCatalogueTree &tree = catalogue(nodes);
+    tl::catalogue::TCatalogueTree &tree = catalogue(nodes);
     const std::string dir = benchDir().make("save-" + std::to_string(nodes));
     for (auto _ : state)
-        tl::SaveDB(tree, dir);
+        tl::catalogue::SaveDB(tree, dir);
     state.SetItemsProcessed(state.iterations() * nodes);
 }
 
@@ -114,7 +115,7 @@ void BM_PlainWrite(benchmark::State &state)
 {
     const int nodes = static_cast<int>(state.range(0));
     const std::string source = benchDir().make("source-" + std::to_string(nodes));
-    tl::SaveDB(catalogue(nodes), source);
+    tl::catalogue::SaveDB(catalogue(nodes), source);
     const std::string records = readFile(source + "tlrecs.tdb");
     const std::string treeText = readFile(source + "tltree.trc");
     const std::string dir = benchDir().make("plain-" + std::to_string(nodes));
@@ -135,10 +136,10 @@ void BM_LoadDB(benchmark::State &state)
 {
     const int nodes = static_cast<int>(state.range(0));
     const std::string dir = benchDir().make("load-" + std::to_string(nodes));
-    tl::SaveDB(catalogue(nodes), dir);
-    tl::TCatalogueTree tree;
+    tl::catalogue::SaveDB(catalogue(nodes), dir);
+    tl::catalogue::TCatalogueTree tree;
     for (auto _ : state) {
-        tl::LoadDB(tree, dir);
+        tl::catalogue::LoadDB(tree, dir);
         benchmark::DoNotOptimize(tree.NodeCount());
     }
     if (tree.NodeCount() != nodes)
@@ -151,12 +152,12 @@ void BM_LoadDBEmpty(benchmark::State &state)
 {
     const int nodes = static_cast<int>(state.range(0));
     const std::string dir = benchDir().make("load-empty-" + std::to_string(nodes));
-    tl::SaveDB(catalogue(nodes), dir);
+    tl::catalogue::SaveDB(catalogue(nodes), dir);
     for (auto _ : state) {
         state.PauseTiming();
-        auto tree = std::make_unique<tl::TCatalogueTree>();
+        auto tree = std::make_unique<tl::catalogue::TCatalogueTree>();
         state.ResumeTiming();
-        tl::LoadDB(*tree, dir);
+        tl::catalogue::LoadDB(*tree, dir);
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();
@@ -167,7 +168,7 @@ void BM_LoadDBEmpty(benchmark::State &state)
 void BM_NodeAtWalk(benchmark::State &state)
 {
     const int nodes = static_cast<int>(state.range(0));
-    tl::TCatalogueTree &tree = catalogue(nodes);
+    tl::catalogue::TCatalogueTree &tree = catalogue(nodes);
     for (auto _ : state)
         for (int i = 0; i < nodes; ++i)
             benchmark::DoNotOptimize(tree.NodeAt(i));

@@ -26,7 +26,7 @@ double now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-struct CountingSink : tl::ProgressSink {
+struct CountingSink : tl::reader::ProgressSink {
     int begins = 0;
     long advances = 0;
     void begin() override { ++begins; }
@@ -36,7 +36,7 @@ struct CountingSink : tl::ProgressSink {
 int scan(const char *key, const char *path)
 {
     CountingSink sink;
-    const tl::ScanResult result = tl::ScanContents(key, path, sink);
+    const tl::reader::ScanResult result = tl::reader::ScanContents(key, path, sink);
     std::printf("doc_text %zu marks %zu advances %ld\n", result.text.size(), result.markPos.size(),
                 sink.advances);
     return 0;

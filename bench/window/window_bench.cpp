@@ -38,7 +38,7 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-class NoProgress final : public tl::ProgressSink {
+class NoProgress final : public tl::reader::ProgressSink {
 public:
     void begin() override {}
     void advance() override {}
@@ -88,7 +88,7 @@ public:
     // Gives the previous document back outside the measured part.
     void forget() { open("##", tiny); }
 
-    tl::TMainForm main;
+    tl::app::TMainForm main;
     std::string tiny;
 };
 
@@ -98,7 +98,7 @@ void scanAlone(benchmark::State &state, const std::string &file)
     std::size_t entries = 0;
     for (auto _ : state) {
         NoProgress none;
-        tl::ScanResult result = tl::ScanContents("##", path, none);
+        tl::reader::ScanResult result = tl::reader::ScanContents("##", path, none);
         entries = result.markPos.size();
         state.PauseTiming();
         result = {};
@@ -154,7 +154,7 @@ void dropDownPopup(benchmark::State &state, const std::string &file, bool again)
     // Narrower than the widest title, so that the list has to be wider than its box.
     Window window(false, 240);
     const std::string path = benchDir() + file;
-    tl::ContentsDrop *drop = window.main.area_drop;
+    tl::app::ContentsDrop *drop = window.main.area_drop;
     QAbstractItemView *list = drop->view();
     int room = 0;
     for (auto _ : state) {
@@ -229,7 +229,7 @@ void showOneLineSection(benchmark::State &state, const std::string &file)
     Window window(true);
     window.open("##", benchDir() + file);
     QAbstractItemView *list = window.main.area_list;
-    tl::SectionPane *pane = window.main.p_text;
+    tl::app::SectionPane *pane = window.main.p_text;
     double filled = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -258,7 +258,7 @@ void bareSetPlainText(benchmark::State &state, const std::string &file)
     QAbstractItemView *list = window.main.area_list;
     list->selectionModel()->select(list->model()->index(0, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    tl::SectionPane *pane = window.main.p_text;
+    tl::app::SectionPane *pane = window.main.p_text;
     while (pane->filling())
         QCoreApplication::processEvents();
     const QString text = pane->toPlainText();

@@ -56,13 +56,14 @@ void writeFile(const std::string &path, std::string_view bytes)
 }
 
 // Shape, labels, names and lists, node by node in pre-order.
-std::string describe(tl::TCatalogueTree &tree)
+std::string describe(tl::catalogue::TCatalogueTree &tree)
 {
     std::string text;
     for (int i = 0; i < tree.NodeCount(); ++i) {
-        const tl::TSectionNode *node = tree.NodeAt(i);
-        text += std::to_string(tl::TCatalogueTree::Level(node)) + ':' + node->label + '\0';
-        if (const tl::TFDB *r = node->record()) {
+        const tl::catalogue::TSectionNode *node = tree.NodeAt(i);
+        text +=
+            std::to_string(tl::catalogue::TCatalogueTree::Level(node)) + ':' + node->label + '\0';
+        if (const tl::catalogue::TFDB *r = node->record()) {
             text += r->name + '\0';
             for (const tl::LineList *list : {&r->fnames, &r->fkeys, &r->fpaths})
                 text += tl::JoinLines(*list) + '\0';
@@ -78,12 +79,12 @@ void check(bool condition)
 }
 
 // The tree's kept count and remembered position agree with its actual nodes.
-void checkStructure(tl::TCatalogueTree &tree)
+void checkStructure(tl::catalogue::TCatalogueTree &tree)
 {
-    std::vector<const tl::TSectionNode *> nodes;
-    const tl::TSectionNode *node =
+    std::vector<const tl::catalogue::TSectionNode *> nodes;
+    const tl::catalogue::TSectionNode *node =
         tree.topLevel().empty() ? nullptr : tree.topLevel().front().get();
-    for (; node; node = tl::TCatalogueTree::NextNode(node)) {
+    for (; node; node = tl::catalogue::TCatalogueTree::NextNode(node)) {
         check(tree.NodeAt(static_cast<int>(nodes.size())) == node);
         nodes.push_back(node);
     }
@@ -93,10 +94,10 @@ void checkStructure(tl::TCatalogueTree &tree)
         check(tree.NodeAt(i) == nodes[static_cast<size_t>(i)]);
 }
 
-bool fitsTheFiles(tl::TCatalogueTree &tree)
+bool fitsTheFiles(tl::catalogue::TCatalogueTree &tree)
 {
     for (int i = 0; i < tree.NodeCount(); ++i) {
-        const tl::TFDB *r = tree.NodeAt(i)->record();
+        const tl::catalogue::TFDB *r = tree.NodeAt(i)->record();
         for (const tl::LineList *list : {&r->fnames, &r->fkeys, &r->fpaths})
             if (tl::JoinLines(*list).size() > 65535)
                 return false;
@@ -119,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFile(dir + "tltree.trc", input.substr(0, cut));
     writeFile(dir + "tlrecs.tdb", input.substr(cut));
 
-    tl::TCatalogueTree tree;
+    tl::catalogue::TCatalogueTree tree;
     bool loaded = true;
     try {
-        tl::LoadDB(tree, dir);
+        tl::catalogue::LoadDB(tree, dir);
     } catch (const tl::Error &) {
         loaded = false;
     }
@@ -139,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fitsTheFiles(tree))
         return 0;
     const std::string before = describe(tree);
-    tl::SaveDB(tree, dir);
-    tl::TCatalogueTree again;
-    tl::LoadDB(again, dir);
+    tl::catalogue::SaveDB(tree, dir);
+    tl::catalogue::TCatalogueTree again;
+    tl::catalogue::LoadDB(again, dir);
     checkStructure(again);
     check(describe(again) == before);
     return 0;

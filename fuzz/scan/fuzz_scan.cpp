@@ -30,7 +30,7 @@ void check(bool ok, const char *what)
     }
 }
 
-struct CountingSink : tl::ProgressSink {
+struct CountingSink : tl::reader::ProgressSink {
     int begins = 0;
     std::uint64_t advances = 0;
     void begin() override { ++begins; }
@@ -42,7 +42,7 @@ struct CountingSink : tl::ProgressSink {
 };
 
 struct Reference {
-    std::vector<tl::Position> marks;
+    std::vector<tl::reader::Position> marks;
     std::vector<std::string> titles;
     std::uint64_t advances = 0;
 };
@@ -63,7 +63,7 @@ Reference referenceScan(const std::string &text, const std::string &key)
         for (std::size_t c = 0; mark && c < key.size(); ++c)
             mark = key[c] == at(i + c);
         if (mark) {
-            ref.marks.push_back(static_cast<tl::Position>(i));
+            ref.marks.push_back(static_cast<tl::reader::Position>(i));
             std::uint64_t cr = i;
             while (cr <= length && at(cr) != '\r')
                 ++cr;
@@ -81,8 +81,9 @@ Reference referenceScan(const std::string &text, const std::string &key)
     return ref;
 }
 
-std::string referenceSection(const std::string &text, const std::vector<tl::Position> &marks,
-                             std::size_t keyLength, std::size_t k)
+std::string referenceSection(const std::string &text,
+                             const std::vector<tl::reader::Position> &marks, std::size_t keyLength,
+                             std::size_t k)
 {
     const std::int64_t start = marks[k] + 1;
     const std::int64_t stop = k + 1 == marks.size()
@@ -121,24 +122,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Normalising and scanning piece by piece, with every variant of the byte loops.
     const std::string expected = tl::JoinLines(tl::SplitLines(bytes));
-    check(tl::NormaliseText(bytes).view() == expected,
+    check(tl::reader::NormaliseText(bytes).view() == expected,
           "normalised text differs from the line rules");
     checkNormalForm(expected);
     const Reference ref = referenceScan(expected, key);
-    for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {
-        tl::DocTextBuilder builder(pieceBytes, *kernels);
-        tl::MarkScanner scanner(key, *kernels);
+    for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available()) {
+        tl::reader::DocTextBuilder builder(pieceBytes, *kernels);
+        tl::reader::MarkScanner scanner(key, *kernels);
         for (std::size_t at = 0; at < bytes.size(); at += pieceBytes) {
             builder.append(bytes.substr(at, pieceBytes));
             scanner.scan(builder.written(), false);
         }
-        const tl::DocText text = builder.finish();
+        const tl::reader::DocText text = builder.finish();
         scanner.scan(text.view(), true);
         check(text.view() == expected, "text read in pieces differs");
         check(scanner.takeMarks().markPos == ref.marks, "marks found piece by piece differ");
         CountingSink sink;
         sink.begin();
-        tl::VisitCounter(text.size()).visit(scanner.visits(), sink);
+        tl::reader::VisitCounter(text.size()).visit(scanner.visits(), sink);
         check(sink.advances == ref.advances, "visits counted piece by piece differ");
     }
 
@@ -147,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
           "memfd");
     CountingSink sink;
-    const tl::ScanResult result =
-        tl::ScanContents(key, "/proc/self/fd/" + std::to_string(fd), sink);
+    const tl::reader::ScanResult result =
+        tl::reader::ScanContents(key, "/proc/self/fd/" + std::to_string(fd), sink);
     close(fd);
     check(result.text.view() == expected, "scanned text differs");
     check(sink.begins == 1, "begin not told once");
@@ -159,17 +160,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(sink.advances == ref.advances, "advances differ from the step-by-step loop");
     CountingSink again;
     again.begin();
-    const tl::Marks marks = tl::FindMarks(text, key, again);
+    const tl::reader::Marks marks = tl::reader::FindMarks(text, key, again);
     check(marks.markPos == ref.marks && again.advances == ref.advances, "marks differ in memory");
     for (std::size_t k = 0; k < marks.markPos.size(); ++k) {
         check(k == 0 || marks.markPos[k] > marks.markPos[k - 1], "marks not increasing");
         check(text.compare(marks.markPos[k] - 1, key.size(), key) == 0, "mark is no match");
-        const tl::Title &title = marks.titles[k];
+        const tl::reader::Title &title = marks.titles[k];
         check(title.offset + title.length <= text.size(), "title outside the text");
-        check(tl::titleText(text, title) == ref.titles[k], "title differs");
-        check(tl::titleText(result.text.view(), result.titles[k]) == ref.titles[k],
+        check(tl::reader::titleText(text, title) == ref.titles[k], "title differs");
+        check(tl::reader::titleText(result.text.view(), result.titles[k]) == ref.titles[k],
               "scanned title differs");
-        const std::string_view section = tl::ShowSection(text, marks.markPos, key.size(), k);
+        const std::string_view section =
+            tl::reader::ShowSection(text, marks.markPos, key.size(), k);
         check(section.empty() || (section.data() >= text.data() &&
                                   section.data() + section.size() <= text.data() + text.size()),
               "section outside the text");

@@ -13,7 +13,7 @@
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 
-namespace tl {
+namespace tl::app {
 
 const QString TAboutForm::webAddress = QStringLiteral("www.tomelet.example.org");
 const QString TAboutForm::mailAddress = QStringLiteral("tomelet@example.org");
@@ -97,8 +97,8 @@ void unhover(QLabel *link)
 } // namespace
 
 TAboutForm::TAboutForm(QWidget *parent)
-    : ui::ModalDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint)
+    : widgets::ModalDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About ..."));
@@ -116,7 +116,7 @@ void TAboutForm::createComponents()
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 115, 65);
-    Image1->setPixmap(ui::makerLogo());
+    Image1->setPixmap(makerLogo());
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label3 =
@@ -153,9 +153,10 @@ void TAboutForm::createComponents()
     Label2 = placeLabel(this, "Label2", QStringLiteral("E-Mail:"), 16, 192, menuColour(), false);
     email_l = placeLink(this, "email_l", mailAddress, 56, 192, silver);
 
-    RxSpeedButton1 = new ui::FlatButton(QStringLiteral("OK"), ui::ModalResult::None, this);
+    RxSpeedButton1 =
+        new widgets::FlatButton(QStringLiteral("OK"), widgets::ModalResult::None, this);
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
-    RxSpeedButton1->setIcon(ui::okIcon());
+    RxSpeedButton1->setIcon(okIcon());
     RxSpeedButton1->setGeometry(224, 184, 73, 25);
     setTextColour(RxSpeedButton1, Qt::white);
 }
@@ -168,44 +169,45 @@ void TAboutForm::connectHandlers()
     connect(email_l, &LinkLabel::mouseLeft, this, &TAboutForm::email_lMouseLeave);
     connect(www_l, &LinkLabel::clicked, this, &TAboutForm::www_lClick);
     connect(email_l, &LinkLabel::clicked, this, &TAboutForm::email_lClick);
-    connect(RxSpeedButton1, &ui::FlatButton::activated, this, &TAboutForm::RxSpeedButton1Click);
+    connect(RxSpeedButton1, &widgets::FlatButton::activated, this,
+            &TAboutForm::RxSpeedButton1Click);
 }
 
 void TAboutForm::www_lMouseEnter()
 {
-    ui::guarded([&] { hover(www_l); });
+    widgets::guarded([&] { hover(www_l); });
 }
 
 void TAboutForm::www_lMouseLeave()
 {
-    ui::guarded([&] { unhover(www_l); });
+    widgets::guarded([&] { unhover(www_l); });
 }
 
 void TAboutForm::email_lMouseEnter()
 {
-    ui::guarded([&] { hover(email_l); });
+    widgets::guarded([&] { hover(email_l); });
 }
 
 void TAboutForm::email_lMouseLeave()
 {
-    ui::guarded([&] { unhover(email_l); });
+    widgets::guarded([&] { unhover(email_l); });
 }
 
 void TAboutForm::www_lClick()
 {
     // A failure to open is not reported; the window stays open.
-    ui::guarded([&] { QDesktopServices::openUrl(QUrl::fromUserInput(www_l->text())); });
+    widgets::guarded([&] { QDesktopServices::openUrl(QUrl::fromUserInput(www_l->text())); });
 }
 
 void TAboutForm::email_lClick()
 {
-    ui::guarded(
+    widgets::guarded(
         [&] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + email_l->text())); });
 }
 
 void TAboutForm::RxSpeedButton1Click()
 {
-    ui::guarded([&] { close(); });
+    widgets::guarded([&] { close(); });
 }
 
-} // namespace tl
+} // namespace tl::app

@@ -5,17 +5,17 @@
 class QLabel;
 class QTextEdit;
 
-namespace tl {
-
-class LinkLabel;
-
-namespace ui {
+namespace tl::widgets {
 class FlatButton;
 }
 
+namespace tl::app {
+
+class LinkLabel;
+
 // The about window: product, maker, a warranty disclaimer and two links that react to the
 // pointer and open in the desktop's own programs.
-class TAboutForm final : public ui::ModalDialog {
+class TAboutForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
     explicit TAboutForm(QWidget *parent = nullptr);
@@ -34,7 +34,7 @@ public:
     LinkLabel *www_l = nullptr;
     QLabel *Label2 = nullptr;
     LinkLabel *email_l = nullptr;
-    ui::FlatButton *RxSpeedButton1 = nullptr;
+    widgets::FlatButton *RxSpeedButton1 = nullptr;
 
 private:
     void createComponents();
@@ -49,4 +49,4 @@ private:
     void RxSpeedButton1Click();
 };
 
-} // namespace tl
+} // namespace tl::app

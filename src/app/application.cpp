@@ -7,20 +7,20 @@
 #include "widgets/messages.h"
 #include "widgets/textedge.h"
 
-namespace tl {
+namespace tl::app {
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(ui::catalogueText(msg::appTitle));
-    setWindowIcon(ui::appIcon());
+    setApplicationName(widgets::catalogueText(msg::appTitle));
+    setWindowIcon(appIcon());
     helpFile_ = std::string(msg::helpFile);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
-    ui::guarded([&] { handled = QApplication::notify(receiver, event); });
+    widgets::guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 
-} // namespace tl
+} // namespace tl::app

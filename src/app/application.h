@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace tl {
+namespace tl::app {
 
 // The application object: title "Tomelet", the help file, and the last line of the error
 // report for anything that escapes a command's own guard.
@@ -21,4 +21,4 @@ private:
     std::string helpFile_;
 };
 
-} // namespace tl
+} // namespace tl::app

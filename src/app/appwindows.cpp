@@ -2,20 +2,20 @@
 
 #include "app/aboutf.h"
 #include "app/mainf.h"
-#include "catalogue/dbef.h"
-#include "catalogue/filef.h"
-#include "catalogue/foldf.h"
-#include "catalogue/openf.h"
+#include "catalogue_ui/dbef.h"
+#include "catalogue_ui/filef.h"
+#include "catalogue_ui/foldf.h"
+#include "catalogue_ui/openf.h"
 
-namespace tl {
+namespace tl::app {
 
 AppWindows::AppWindows(const std::string &helpFile)
 {
     main_ = std::make_unique<TMainForm>();
-    dbForm_ = new TDBForm(main_->dataDir(), main_.get());
-    openForm_ = new TOpenForm(main_.get());
-    folderForm_ = new TFolderForm(main_.get());
-    fileForm_ = new TFileForm(main_.get());
+    dbForm_ = new catalogue_ui::TDBForm(main_->dataDir(), main_.get());
+    openForm_ = new catalogue_ui::TOpenForm(main_.get());
+    folderForm_ = new catalogue_ui::TFolderForm(main_.get());
+    fileForm_ = new catalogue_ui::TFileForm(main_.get());
     aboutForm_ = new TAboutForm(main_.get());
     dbForm_->setDialogs(folderForm_, fileForm_);
     main_->setWindows(dbForm_, openForm_, aboutForm_);
@@ -24,4 +24,4 @@ AppWindows::AppWindows(const std::string &helpFile)
 
 AppWindows::~AppWindows() = default;
 
-} // namespace tl
+} // namespace tl::app

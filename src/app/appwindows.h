@@ -3,14 +3,17 @@
 #include <memory>
 #include <string>
 
-namespace tl {
-
-class TAboutForm;
+namespace tl::catalogue_ui {
 class TDBForm;
 class TFileForm;
 class TFolderForm;
-class TMainForm;
 class TOpenForm;
+} // namespace tl::catalogue_ui
+
+namespace tl::app {
+
+class TAboutForm;
+class TMainForm;
 
 // The program's six windows, each created once, in a fixed order, and wired together. The
 // main window owns the others and takes them with it when it goes.
@@ -22,19 +25,19 @@ public:
     AppWindows &operator=(const AppWindows &) = delete;
 
     TMainForm *mainForm() const { return main_.get(); }
-    TDBForm *dbForm() const { return dbForm_; }
-    TOpenForm *openForm() const { return openForm_; }
-    TFolderForm *folderForm() const { return folderForm_; }
-    TFileForm *fileForm() const { return fileForm_; }
+    catalogue_ui::TDBForm *dbForm() const { return dbForm_; }
+    catalogue_ui::TOpenForm *openForm() const { return openForm_; }
+    catalogue_ui::TFolderForm *folderForm() const { return folderForm_; }
+    catalogue_ui::TFileForm *fileForm() const { return fileForm_; }
     TAboutForm *aboutForm() const { return aboutForm_; }
 
 private:
     std::unique_ptr<TMainForm> main_;
-    TDBForm *dbForm_ = nullptr;
-    TOpenForm *openForm_ = nullptr;
-    TFolderForm *folderForm_ = nullptr;
-    TFileForm *fileForm_ = nullptr;
+    catalogue_ui::TDBForm *dbForm_ = nullptr;
+    catalogue_ui::TOpenForm *openForm_ = nullptr;
+    catalogue_ui::TFolderForm *folderForm_ = nullptr;
+    catalogue_ui::TFileForm *fileForm_ = nullptr;
     TAboutForm *aboutForm_ = nullptr;
 };
 
-} // namespace tl
+} // namespace tl::app

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QTransform>
 
-namespace tl::ui {
+namespace tl::app {
 
 namespace {
 
@@ -118,4 +118,4 @@ QIcon okIcon()
     return icon;
 }
 
-} // namespace tl::ui
+} // namespace tl::app

@@ -9,7 +9,7 @@
 
 #include "app/contentsmodel.h"
 
-namespace tl {
+namespace tl::app {
 
 namespace {
 
@@ -96,4 +96,4 @@ void ContentsDrop::showPopup()
     }
 }
 
-} // namespace tl
+} // namespace tl::app

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace tl {
+namespace tl::app {
 
 class ContentsModel;
 
@@ -29,4 +29,4 @@ private:
     int widest_ = -1;
 };
 
-} // namespace tl
+} // namespace tl::app

@@ -9,7 +9,7 @@
 
 #include "app/doctextedge.h"
 
-namespace tl {
+namespace tl::app {
 
 namespace {
 
@@ -116,7 +116,7 @@ private:
 
 ContentsModel::ContentsModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void ContentsModel::setContents(std::string_view text, std::vector<Title> titles, bool utf8)
+void ContentsModel::setContents(std::string_view text, std::vector<reader::Title> titles, bool utf8)
 {
     beginResetModel();
     text_ = text;
@@ -135,7 +135,7 @@ void ContentsModel::clear()
 
 std::string_view ContentsModel::titleBytes(int row) const
 {
-    return titleText(text_, titles_[static_cast<std::size_t>(row)]);
+    return reader::titleText(text_, titles_[static_cast<std::size_t>(row)]);
 }
 
 ContentsModel::ShownTitle ContentsModel::shownTitle(int row) const
@@ -220,4 +220,4 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
     return static_cast<int>(std::ceil(std::max(static_cast<double>(best) / unit, exact)));
 }
 
-} // namespace tl
+} // namespace tl::app

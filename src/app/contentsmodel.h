@@ -9,7 +9,7 @@
 
 class QFont;
 
-namespace tl {
+namespace tl::app {
 
 // The contents of the open document as a flat list: each row reads its title straight from
 // the document text, so a million entries cost no item object each.
@@ -19,7 +19,7 @@ public:
     explicit ContentsModel(QObject *parent = nullptr);
 
     // Shows `titles`, views into `text` (which must outlive them), in one batch.
-    void setContents(std::string_view text, std::vector<Title> titles, bool utf8);
+    void setContents(std::string_view text, std::vector<reader::Title> titles, bool utf8);
     // Empties the list in one batch and gives its memory back.
     void clear();
 
@@ -48,8 +48,8 @@ private:
     QString shownText(int row) const;
 
     std::string_view text_;
-    std::vector<Title> titles_;
+    std::vector<reader::Title> titles_;
     bool utf8_ = true;
 };
 
-} // namespace tl
+} // namespace tl::app

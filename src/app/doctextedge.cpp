@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace tl {
+namespace tl::app {
 
 namespace {
 
@@ -132,4 +132,4 @@ QString copiedText(std::string_view bytes, bool utf8)
     return text;
 }
 
-} // namespace tl
+} // namespace tl::app

@@ -8,7 +8,7 @@
 
 class QString;
 
-namespace tl {
+namespace tl::app {
 
 // Document text for the screen: UTF-8 when the whole document is valid UTF-8, else one byte
 // per character, decided once per document by the caller. A character cut in two at a
@@ -60,4 +60,4 @@ QString copiedText(std::string_view bytes, bool utf8);
 // The same for text taken from a pane: its line and paragraph separators become "\n".
 void toCopiedText(QString &paneText);
 
-} // namespace tl
+} // namespace tl::app

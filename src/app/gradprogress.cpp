@@ -5,7 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace tl {
+namespace tl::app {
 
 TGradProgress::TGradProgress(QWidget *parent) : QWidget(parent)
 {
@@ -54,4 +54,4 @@ void TGradProgress::paintEvent(QPaintEvent *)
     painter.drawText(inner, Qt::AlignCenter, QString::number(position_) + QLatin1Char('%'));
 }
 
-} // namespace tl
+} // namespace tl::app

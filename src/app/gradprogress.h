@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace tl {
+namespace tl::app {
 
 // A progress bar painted as a black-to-blue gradient with the percentage in its middle. It
 // repaints at once whenever its position changes, so it shows progress while a long command
@@ -27,4 +27,4 @@ private:
     int position_ = MaxValue;
 };
 
-} // namespace tl
+} // namespace tl::app

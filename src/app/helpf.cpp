@@ -13,7 +13,7 @@ static void initHelpResource()
     Q_INIT_RESOURCE(help);
 }
 
-namespace tl {
+namespace tl::app {
 
 THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -32,7 +32,7 @@ THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window)
 void THelpForm::showContents(const std::string &helpFile)
 {
     const QString page = QStringLiteral("qrc:/help/") +
-                         QFileInfo(ui::catalogueText(helpFile)).completeBaseName() +
+                         QFileInfo(widgets::catalogueText(helpFile)).completeBaseName() +
                          QStringLiteral(".html");
     contents->setSource(QUrl(page));
     show();
@@ -40,4 +40,4 @@ void THelpForm::showContents(const std::string &helpFile)
     activateWindow();
 }
 
-} // namespace tl
+} // namespace tl::app

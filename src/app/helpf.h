@@ -6,7 +6,7 @@
 
 class QTextBrowser;
 
-namespace tl {
+namespace tl::app {
 
 // Shows the contents page of a help file. There is no help viewer for the program's help
 // file on this platform, so the program carries its own guide, named after that file, as a
@@ -22,4 +22,4 @@ public:
     QTextBrowser *contents = nullptr;
 };
 
-} // namespace tl
+} // namespace tl::app

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace tl {
+namespace tl::app {
 
 LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
@@ -28,4 +28,4 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-} // namespace tl
+} // namespace tl::app

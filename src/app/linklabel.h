@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace tl {
+namespace tl::app {
 
 // A label that tells when the pointer enters or leaves it and when it is clicked.
 class LinkLabel final : public QLabel {
@@ -21,4 +21,4 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-} // namespace tl
+} // namespace tl::app

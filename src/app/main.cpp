@@ -4,8 +4,8 @@
 
 int main(int argc, char **argv)
 {
-    tl::TApplication app(argc, argv);
-    tl::AppWindows windows(app.helpFile());
+    tl::app::TApplication app(argc, argv);
+    tl::app::AppWindows windows(app.helpFile());
     windows.mainForm()->show();
     return app.exec();
 }

@@ -25,8 +25,8 @@
 #include "app/gradprogress.h"
 #include "app/helpf.h"
 #include "catalogue/catalogue_files.h"
-#include "catalogue/dbef.h"
-#include "catalogue/openf.h"
+#include "catalogue_ui/dbef.h"
+#include "catalogue_ui/openf.h"
 #include "common/messages.h"
 #include "common/utf8.h"
 #include "reader/section.h"
@@ -34,7 +34,7 @@
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
 
-namespace tl {
+namespace tl::app {
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr int dropPage = 1;
 
 // Drives the bar during a scan, which runs without the event loop: the bar gets its place in
 // the layout and paints itself at once.
-class BarProgress final : public ProgressSink {
+class BarProgress final : public reader::ProgressSink {
 public:
     explicit BarProgress(TGradProgress *bar) : bar_(bar) {}
 
@@ -87,8 +87,8 @@ SectionPane *makePane(const char *name, bool readOnly)
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(ui::catalogueText(msg::appTitle));
-    setWindowIcon(ui::appIcon());
+    setWindowTitle(widgets::catalogueText(msg::appTitle));
+    setWindowIcon(appIcon());
     createMenu();
     createComponents();
     connectHandlers();
@@ -222,7 +222,7 @@ void TMainForm::createComponents()
     panel1Layout->addWidget(area_list);
 
     p_text = makePane("p_text", true);
-    vgSplitter1 = ui::makeSplitter(Panel1, p_text, 185, page0);
+    vgSplitter1 = widgets::makeSplitter(Panel1, p_text, 185, page0);
     page0Layout->addWidget(vgSplitter1);
     nb->addWidget(page0);
 
@@ -261,21 +261,22 @@ void TMainForm::connectHandlers()
     connect(area_drop, &QComboBox::currentIndexChanged, this, &TMainForm::area_dropChange);
 }
 
-void TMainForm::setWindows(TDBForm *dbForm, TOpenForm *openForm, TAboutForm *aboutForm)
+void TMainForm::setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenForm *openForm,
+                           TAboutForm *aboutForm)
 {
     dbForm_ = dbForm;
     openForm_ = openForm;
     aboutForm_ = aboutForm;
 }
 
-void TMainForm::SaveDB(TCatalogueTree &tree)
+void TMainForm::SaveDB(catalogue::TCatalogueTree &tree)
 {
-    tl::SaveDB(tree, data_dir);
+    tl::catalogue::SaveDB(tree, data_dir);
 }
 
-void TMainForm::LoadDB(TCatalogueTree &tree)
+void TMainForm::LoadDB(catalogue::TCatalogueTree &tree)
 {
-    tl::LoadDB(tree, data_dir);
+    tl::catalogue::LoadDB(tree, data_dir);
 }
 
 bool TMainForm::recordsFileExists() const
@@ -286,19 +287,19 @@ bool TMainForm::recordsFileExists() const
 
 void TMainForm::EditDB1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (recordsFileExists())
-            dbForm_->loadCatalogue([this](TCatalogueTree &tree) { LoadDB(tree); });
+            dbForm_->loadCatalogue([this](catalogue::TCatalogueTree &tree) { LoadDB(tree); });
         dbForm_->showModal();
     });
 }
 
 void TMainForm::OpenDBExplorer1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (recordsFileExists())
-            openForm_->loadCatalogue([this](TCatalogueTree &tree) { LoadDB(tree); });
-        if (openForm_->showModal() != ui::ModalResult::OK)
+            openForm_->loadCatalogue([this](catalogue::TCatalogueTree &tree) { LoadDB(tree); });
+        if (openForm_->showModal() != widgets::ModalResult::OK)
             return;
         openEntry(openForm_->chosenKey(), openForm_->chosenPath());
     });
@@ -320,9 +321,9 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
     doc_text.release();
 
     BarProgress progress(g1);
-    ScanResult result = [&] {
+    reader::ScanResult result = [&] {
         try {
-            return ScanContents(cur_mark, cur_path, progress);
+            return reader::ScanContents(cur_mark, cur_path, progress);
         } catch (...) {
             g1->hide();
             throw;
@@ -344,13 +345,13 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         g1->hide();
     } else {
         g1->hide();
-        ui::showInformation(msg::markNotFound);
+        widgets::showInformation(msg::markNotFound);
     }
 }
 
 void TMainForm::area_listChange()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         const QModelIndexList rows = area_list->selectionModel()->selectedRows();
         if (rows.isEmpty())
             return;
@@ -360,7 +361,7 @@ void TMainForm::area_listChange()
 
 void TMainForm::area_dropChange(int index)
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (index < 0)
             return;
         showSectionIn(pd_text, index);
@@ -372,19 +373,19 @@ void TMainForm::showSectionIn(SectionPane *pane, int entry)
     if (entry < 0 || static_cast<std::size_t>(entry) >= mark_pos.size())
         return;
     pane->clear();
-    const std::string_view section =
-        ShowSection(doc_text.view(), mark_pos, cur_mark.size(), static_cast<std::size_t>(entry));
+    const std::string_view section = reader::ShowSection(doc_text.view(), mark_pos, cur_mark.size(),
+                                                         static_cast<std::size_t>(entry));
     pane->showText(section, docUtf8_);
 }
 
 void TMainForm::Listcontents1Click()
 {
-    ui::guarded([&] { switchPage(listPage); });
+    widgets::guarded([&] { switchPage(listPage); });
 }
 
 void TMainForm::Dropdown1Click()
 {
-    ui::guarded([&] { switchPage(dropPage); });
+    widgets::guarded([&] { switchPage(dropPage); });
 }
 
 void TMainForm::switchPage(int page)
@@ -403,17 +404,17 @@ void TMainForm::switchPage(int page)
 
 void TMainForm::nbPageChanged(int page)
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (page == listPage) {
             Listcontents1->setChecked(true);
             if (area_drop->count() > 0)
-                ui::showInformation(msg::reopenAfterModeChange);
+                widgets::showInformation(msg::reopenAfterModeChange);
             dropContents_->clear();
             pd_text->clear();
         } else {
             Dropdown1->setChecked(true);
             if (listContents_->count() > 0)
-                ui::showInformation(msg::reopenAfterModeChange);
+                widgets::showInformation(msg::reopenAfterModeChange);
             listContents_->clear();
             p_text->clear();
         }
@@ -425,7 +426,7 @@ void TMainForm::nbPageChanged(int page)
 
 void TMainForm::Help2Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (!helpForm_)
             helpForm_ = new THelpForm(this);
         helpForm_->showContents(helpFile_);
@@ -434,12 +435,12 @@ void TMainForm::Help2Click()
 
 void TMainForm::About1Click()
 {
-    ui::guarded([&] { aboutForm_->showModal(); });
+    widgets::guarded([&] { aboutForm_->showModal(); });
 }
 
 void TMainForm::Exit1Click()
 {
-    ui::guarded([&] { close(); });
+    widgets::guarded([&] { close(); });
 }
 
-} // namespace tl
+} // namespace tl::app

@@ -20,16 +20,22 @@ class QSplitter;
 class QStackedWidget;
 class QStatusBar;
 
-namespace tl {
+namespace tl::catalogue_ui {
+class TDBForm;
+class TOpenForm;
+} // namespace tl::catalogue_ui
+
+namespace tl::catalogue {
+class TCatalogueTree;
+}
+
+namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
 class TAboutForm;
-class TCatalogueTree;
-class TDBForm;
 class TGradProgress;
 class THelpForm;
-class TOpenForm;
 
 // The main window: the contents of the open document in one of two interface modes (a list
 // beside the text, or a drop-down list above it), the menu into the rest of the program, and
@@ -41,14 +47,15 @@ public:
     ~TMainForm() override;
 
     // The windows the menu opens; created after this one.
-    void setWindows(TDBForm *dbForm, TOpenForm *openForm, TAboutForm *aboutForm);
+    void setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenForm *openForm,
+                    TAboutForm *aboutForm);
     void setHelpFile(std::string helpFile) { helpFile_ = std::move(helpFile); }
 
     // The start-up working directory with one trailing "/"; never changes.
     const std::string &dataDir() const { return data_dir; }
 
-    void SaveDB(TCatalogueTree &tree);
-    void LoadDB(TCatalogueTree &tree);
+    void SaveDB(catalogue::TCatalogueTree &tree);
+    void LoadDB(catalogue::TCatalogueTree &tree);
 
     // The window side of the contents scan: reads the document at `path` into the current
     // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
@@ -56,7 +63,7 @@ public:
 
     const std::string &curMark() const { return cur_mark; }
     const std::string &curPath() const { return cur_path; }
-    const std::vector<Position> &markPos() const { return mark_pos; }
+    const std::vector<reader::Position> &markPos() const { return mark_pos; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -112,17 +119,17 @@ private:
     // Reader state of the open document.
     std::string cur_mark;
     std::string cur_path;
-    DocText doc_text;
-    std::vector<Position> mark_pos;
+    reader::DocText doc_text;
+    std::vector<reader::Position> mark_pos;
     bool docUtf8_ = true;
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;
 
-    TDBForm *dbForm_ = nullptr;
-    TOpenForm *openForm_ = nullptr;
+    catalogue_ui::TDBForm *dbForm_ = nullptr;
+    catalogue_ui::TOpenForm *openForm_ = nullptr;
     TAboutForm *aboutForm_ = nullptr;
     THelpForm *helpForm_ = nullptr;
 };
 
-} // namespace tl
+} // namespace tl::app

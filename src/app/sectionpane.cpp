@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-namespace tl {
+namespace tl::app {
 
 SectionPane::SectionPane(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -101,4 +101,4 @@ QMimeData *SectionPane::createMimeDataFromSelection() const
     return data;
 }
 
-} // namespace tl
+} // namespace tl::app

@@ -8,7 +8,7 @@
 
 class QTimer;
 
-namespace tl {
+namespace tl::app {
 
 // A text pane for a document section. The first megabyte shows at once and the rest follows in
 // slices from the event loop, so that a section of hundreds of megabytes can be read, scrolled
@@ -46,4 +46,4 @@ private:
     bool ownChange_ = false;
 };
 
-} // namespace tl
+} // namespace tl::app

@@ -20,7 +20,7 @@
 #include "common/lines.h"
 #include "common/messages.h"
 
-namespace tl {
+namespace tl::catalogue {
 
 namespace {
 
@@ -760,4 +760,4 @@ void LoadDB(TCatalogueTree &tree, std::string dataDir)
     readRecords(tree, recordsFile.shown);
 }
 
-} // namespace tl
+} // namespace tl::catalogue

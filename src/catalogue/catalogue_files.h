@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tl {
+namespace tl::catalogue {
 
 class TCatalogueTree;
 
@@ -30,4 +30,4 @@ void SaveDB(TCatalogueTree &tree, std::string dataDir);
 // never the size a file claims.
 void LoadDB(TCatalogueTree &tree, std::string dataDir);
 
-} // namespace tl
+} // namespace tl::catalogue

@@ -5,7 +5,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 
-namespace tl {
+namespace tl::catalogue {
 
 namespace {
 
@@ -215,4 +215,4 @@ void TCatalogueTree::MoveSection(TSectionNode *node, TSectionNode *target, TMove
     renumber(to, place);
 }
 
-} // namespace tl
+} // namespace tl::catalogue

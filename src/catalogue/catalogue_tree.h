@@ -6,7 +6,7 @@
 
 #include "catalogue/fdb.h"
 
-namespace tl {
+namespace tl::catalogue {
 
 class TCatalogueTree;
 
@@ -47,7 +47,7 @@ public:
     TCatalogueTree &operator=(const TCatalogueTree &) = delete;
 
     int NodeCount() const { return count_; }
-    TSectionNode *NodeAt(int index);            // "Invalid index" outside 0..NodeCount-1
+    TSectionNode *NodeAt(int index); // "Invalid index" outside 0..NodeCount-1
     static TSectionNode *NextNode(const TSectionNode *node);
     static int Level(const TSectionNode *node);
     TSectionNode *AppendNode(TSectionNode *parent, std::string label);
@@ -68,7 +68,11 @@ private:
     static std::unique_ptr<TSectionNode> detach(TSectionNode *node);
     static TSectionNode *PrevNode(const TSectionNode *node);
     static void renumber(std::vector<std::unique_ptr<TSectionNode>> &list, size_t from);
-    void forget() { rememberedNode_ = nullptr; rememberedIndex_ = -1; }
+    void forget()
+    {
+        rememberedNode_ = nullptr;
+        rememberedIndex_ = -1;
+    }
 
     std::vector<std::unique_ptr<TSectionNode>> roots_;
     int count_ = 0;
@@ -76,4 +80,4 @@ private:
     int rememberedIndex_ = -1;
 };
 
-} // namespace tl
+} // namespace tl::catalogue

@@ -3,7 +3,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 
-namespace tl {
+namespace tl::catalogue {
 
 namespace {
 
@@ -78,4 +78,4 @@ void DeleteEntry(TFDB &record, int index)
         record.fpaths.remove(index);
 }
 
-} // namespace tl
+} // namespace tl::catalogue

@@ -4,7 +4,7 @@
 
 #include "common/linelist.h"
 
-namespace tl {
+namespace tl::catalogue {
 
 // A section record: the name given to the section and its entries as three parallel lists.
 class TFDB {
@@ -29,4 +29,4 @@ void AddEntry(TFDB &record, const CatalogueEntry &entry);
 void ChangeEntry(TFDB &record, int index, const CatalogueEntry &entry);
 void DeleteEntry(TFDB &record, int index);
 
-} // namespace tl
+} // namespace tl::catalogue

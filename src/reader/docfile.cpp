@@ -13,7 +13,7 @@
 #include "common/utf8.h"
 #include "reader/normalise.h"
 
-namespace tl {
+namespace tl::reader {
 
 DocumentFile::DocumentFile(const std::string &path) : path_(path)
 {
@@ -97,4 +97,4 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
     return text;
 }
 
-} // namespace tl
+} // namespace tl::reader

@@ -9,7 +9,7 @@
 
 #include "reader/doctext.h"
 
-namespace tl {
+namespace tl::reader {
 
 // A document held without sharing: opened by its path unchanged and locked exclusively for
 // as long as this object lives, so that no other holder of the lock can open it meanwhile.
@@ -57,4 +57,4 @@ private:
     bool asciiOnly_ = true;
 };
 
-} // namespace tl
+} // namespace tl::reader

@@ -11,7 +11,7 @@
 #include "reader/kernels.h"
 #include "reader/normalise.h"
 
-namespace tl {
+namespace tl::reader {
 
 namespace {
 
@@ -173,4 +173,4 @@ DocText NormaliseText(std::string_view bytes)
     return builder.finish();
 }
 
-} // namespace tl
+} // namespace tl::reader

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tl {
+namespace tl::reader {
 
 // The bytes of an open document in their normalised form (every line followed by CR LF,
 // no NUL). Owns one buffer, never zero-filled and never copied; movable, not copyable.
@@ -31,4 +31,4 @@ private:
     std::size_t capacity_ = 0; // bytes reserved for the buffer, for releasing it
 };
 
-} // namespace tl
+} // namespace tl::reader

@@ -1,6 +1,6 @@
 #include "reader/kernels.h"
 
-namespace tl::kernels {
+namespace tl::reader::kernels {
 
 namespace baseline {
 extern const Kernels kernels;
@@ -32,4 +32,4 @@ const Kernels &best()
     return chosen;
 }
 
-} // namespace tl::kernels
+} // namespace tl::reader::kernels

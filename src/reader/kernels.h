@@ -5,7 +5,7 @@
 
 // The byte loops of normalising and searching, built once per instruction set (x86-64: the
 // baseline, AVX2, AVX-512BW) and chosen once for the processor at hand.
-namespace tl::kernels {
+namespace tl::reader::kernels {
 
 struct NormaliseState {
     bool crBefore = false; // the byte before the next block is a CR of the same piece
@@ -39,4 +39,4 @@ const Kernels &best();
 // Every variant this processor can run, best last (for tests).
 std::vector<const Kernels *> available();
 
-} // namespace tl::kernels
+} // namespace tl::reader::kernels

@@ -11,7 +11,7 @@
 
 #include "reader/kernels.h"
 
-namespace tl::kernels::TL_KERNEL_NS {
+namespace tl::reader::kernels::TL_KERNEL_NS {
 
 namespace {
 
@@ -376,4 +376,4 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
 
 extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &findKey, &scanMarks};
 
-} // namespace tl::kernels::TL_KERNEL_NS
+} // namespace tl::reader::kernels::TL_KERNEL_NS

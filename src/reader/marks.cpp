@@ -10,7 +10,7 @@
 
 #include "reader/kernels.h"
 
-namespace tl {
+namespace tl::reader {
 
 std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
                     const kernels::Kernels &kernels)
@@ -160,4 +160,4 @@ Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink)
     return scanner.takeMarks();
 }
 
-} // namespace tl
+} // namespace tl::reader

@@ -9,7 +9,7 @@
 #include "reader/kernels.h"
 #include "reader/scan.h"
 
-namespace tl {
+namespace tl::reader {
 
 // Index of the first occurrence of `key` in `text` that starts at or after `from`, or npos.
 // An empty key occurs nowhere, nor does one that would run past the end.
@@ -77,4 +77,4 @@ private:
 // ("begin" is the caller's).
 Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink);
 
-} // namespace tl
+} // namespace tl::reader

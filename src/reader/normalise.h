@@ -6,7 +6,7 @@
 #include "reader/doctext.h"
 #include "reader/kernels.h"
 
-namespace tl {
+namespace tl::reader {
 
 // Builds a DocText from a document's bytes given in any number of pieces: drops everything
 // from the first NUL on, turns every CR LF, lone CR and lone LF into CR LF and closes an
@@ -47,4 +47,4 @@ private:
 // The normalised form of bytes held in memory.
 DocText NormaliseText(std::string_view bytes);
 
-} // namespace tl
+} // namespace tl::reader

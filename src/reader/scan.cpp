@@ -3,7 +3,7 @@
 #include "reader/docfile.h"
 #include "reader/marks.h"
 
-namespace tl {
+namespace tl::reader {
 
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink)
 {
@@ -26,4 +26,4 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
     return result;
 }
 
-} // namespace tl
+} // namespace tl::reader

@@ -7,7 +7,7 @@
 
 #include "reader/doctext.h"
 
-namespace tl {
+namespace tl::reader {
 
 // 1-based byte position in the normalised document text.
 using Position = std::int64_t;
@@ -33,10 +33,10 @@ public:
 };
 
 struct ScanResult {
-    DocText text;                 // doc_text
+    DocText text;                  // doc_text
     std::vector<Position> markPos; // strictly increasing
-    std::vector<Title> titles;    // titles[k] belongs to markPos[k]
-    bool asciiOnly = false;       // true when every byte of the text is below 128
+    std::vector<Title> titles;     // titles[k] belongs to markPos[k]
+    bool asciiOnly = false;        // true when every byte of the text is below 128
 };
 
 // Reads the document at `path` (held without sharing while it is read and scanned),
@@ -44,4 +44,4 @@ struct ScanResult {
 // cannot be opened; the sink then receives nothing.
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink);
 
-} // namespace tl
+} // namespace tl::reader

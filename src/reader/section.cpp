@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tl {
+namespace tl::reader {
 
 std::string_view ShowSection(std::string_view docText, const std::vector<Position> &markPos,
                              std::size_t keyLength, std::size_t k)
@@ -25,4 +25,4 @@ std::string_view ShowSection(std::string_view docText, const std::vector<Positio
     return s;
 }
 
-} // namespace tl
+} // namespace tl::reader

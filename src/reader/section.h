@@ -6,7 +6,7 @@
 
 #include "reader/scan.h"
 
-namespace tl {
+namespace tl::reader {
 
 // The text of contents entry k (0-based, k < markPos.size()): from just after the key of
 // its mark to K bytes before the next mark (or one byte before the end for the last),
@@ -14,4 +14,4 @@ namespace tl {
 std::string_view ShowSection(std::string_view docText, const std::vector<Position> &markPos,
                              std::size_t keyLength, std::size_t k);
 
-} // namespace tl
+} // namespace tl::reader

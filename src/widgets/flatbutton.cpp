@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-namespace tl::ui {
+namespace tl::widgets {
 
 FlatButton::FlatButton(const QString &caption, ModalResult result, QWidget *parent)
     : QToolButton(parent), result_(result)
@@ -24,4 +24,4 @@ void FlatButton::onClicked()
         dialog->endIfResultSet();
 }
 
-} // namespace tl::ui
+} // namespace tl::widgets

@@ -4,7 +4,7 @@
 
 #include "widgets/modaldialog.h"
 
-namespace tl::ui {
+namespace tl::widgets {
 
 // A flat button that never takes the keyboard focus and carries a modal result. A click
 // gives that result to its window, then emits activated() for the button's own handler,
@@ -25,4 +25,4 @@ private:
     ModalResult result_;
 };
 
-} // namespace tl::ui
+} // namespace tl::widgets

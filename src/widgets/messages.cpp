@@ -12,7 +12,7 @@
 #include "common/messages.h"
 #include "widgets/textedge.h"
 
-namespace tl::ui {
+namespace tl::widgets {
 
 namespace {
 
@@ -168,4 +168,4 @@ void reportException(const std::exception &error)
     reportError(error.what());
 }
 
-} // namespace tl::ui
+} // namespace tl::widgets

@@ -7,7 +7,7 @@
 #include <QString>
 
 // Every message box of the program goes through here, so that tests can answer them.
-namespace tl::ui {
+namespace tl::widgets {
 
 enum class MessageKind { Information, Error, Confirmation, ErrorReport };
 
@@ -23,17 +23,16 @@ using MessageHandler = std::function<bool(const MessageRequest &)>;
 // Replaces the real boxes; an empty handler brings them back.
 void setMessageHandler(MessageHandler handler);
 
-void showInformation(std::string_view text);   // "Information", OK
-void showError(std::string_view text);         // "Error", OK
-bool confirm(std::string_view text);           // "Confirm", "&Yes" / "&No"; true for Yes
+void showInformation(std::string_view text); // "Information", OK
+void showError(std::string_view text);       // "Error", OK
+bool confirm(std::string_view text);         // "Confirm", "&Yes" / "&No"; true for Yes
 
 // The error report: title "Tomelet", one OK button, the message with the full-stop rule.
 void reportError(std::string_view message);
 void reportException(const std::exception &error);
 
 // Runs a command; an error that leaves it is reported and the program goes on.
-template <class Command>
-void guarded(Command &&command) noexcept
+template <class Command> void guarded(Command &&command) noexcept
 {
     try {
         command();
@@ -44,4 +43,4 @@ void guarded(Command &&command) noexcept
     }
 }
 
-} // namespace tl::ui
+} // namespace tl::widgets

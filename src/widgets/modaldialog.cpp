@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace tl::ui {
+namespace tl::widgets {
 
 ModalDialog::ModalDialog(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
@@ -46,4 +46,4 @@ void ModalDialog::keyPressEvent(QKeyEvent *event)
     }
 }
 
-} // namespace tl::ui
+} // namespace tl::widgets

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-namespace tl::ui {
+namespace tl::widgets {
 
 enum class ModalResult { None = 0, OK = 1, Cancel = 2 };
 
@@ -34,4 +34,4 @@ private:
     ModalResult result_ = ModalResult::None;
 };
 
-} // namespace tl::ui
+} // namespace tl::widgets

@@ -2,7 +2,7 @@
 
 #include <QSplitter>
 
-namespace tl::ui {
+namespace tl::widgets {
 
 QSplitter *makeSplitter(QWidget *left, QWidget *right, int leftWidth, QWidget *parent)
 {
@@ -20,4 +20,4 @@ QSplitter *makeSplitter(QWidget *left, QWidget *right, int leftWidth, QWidget *p
     return splitter;
 }
 
-} // namespace tl::ui
+} // namespace tl::widgets

@@ -3,10 +3,10 @@
 class QSplitter;
 class QWidget;
 
-namespace tl::ui {
+namespace tl::widgets {
 
 // The 3-pixel vertical splitter of the program's windows: the left pane keeps at least 30
 // pixels and leaves at least 30 for the right one; the left pane starts `leftWidth` wide.
 QSplitter *makeSplitter(QWidget *left, QWidget *right, int leftWidth, QWidget *parent = nullptr);
 
-} // namespace tl::ui
+} // namespace tl::widgets

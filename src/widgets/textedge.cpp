@@ -6,7 +6,7 @@
 
 #include "common/utf8.h"
 
-namespace tl::ui {
+namespace tl::widgets {
 
 namespace {
 constexpr char originalBytesProperty[] = "tl_original_bytes";
@@ -46,4 +46,4 @@ std::string fieldBytes(const QLineEdit *field)
     return typedBytes(field->text());
 }
 
-} // namespace tl::ui
+} // namespace tl::widgets

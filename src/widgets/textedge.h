@@ -7,7 +7,7 @@ class QLineEdit;
 class QString;
 
 // Texts are bytes inside the program; only the windows turn them into characters, here.
-namespace tl::ui {
+namespace tl::widgets {
 
 // A catalogue text (label, name, key, path): UTF-8 where it is valid, else one byte per
 // character.
@@ -20,4 +20,4 @@ std::string typedBytes(const QString &text);
 void setFieldBytes(QLineEdit *field, std::string_view bytes);
 std::string fieldBytes(const QLineEdit *field);
 
-} // namespace tl::ui
+} // namespace tl::widgets

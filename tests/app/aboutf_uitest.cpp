@@ -13,6 +13,7 @@
 #include "widgets/flatbutton.h"
 
 namespace tl::test {
+using namespace tl::app;
 namespace {
 
 const QColor silver(192, 192, 192);
@@ -64,7 +65,7 @@ protected:
     }
 
     TAboutForm about;
-    ui::ModalResult result = ui::ModalResult::None;
+    widgets::ModalResult result = widgets::ModalResult::None;
 };
 
 TEST_F(AboutWindowTest, LooksAsDescribed)
@@ -207,7 +208,7 @@ TEST_F(AboutWindowTest, OkAndTheCloseBoxBothClose)
             closed = !window.isVisible();
         });
         EXPECT_TRUE(closed);
-        EXPECT_EQ(result, ui::ModalResult::Cancel);
+        EXPECT_EQ(result, widgets::ModalResult::Cancel);
     }
 }
 

@@ -22,13 +22,14 @@
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_tree.h"
 #include "catalogue/fdb.h"
-#include "catalogue/openf.h"
+#include "catalogue_ui/openf.h"
 #include "common/messages.h"
 #include "gui_driver.h"
 #include "tempdir.h"
 #include "widgets/flatbutton.h"
 
 namespace tl::test {
+using namespace tl::app;
 
 inline QAction *findAction(const QList<QAction *> &actions, const QString &caption)
 {
@@ -88,15 +89,15 @@ struct CatalogueRow {
 // Writes the catalogue files into `dir` with the program's own save.
 inline void writeCatalogue(const std::string &dir, const std::vector<CatalogueRow> &entries)
 {
-    TCatalogueTree tree;
+    catalogue::TCatalogueTree tree;
     for (const CatalogueRow &entry : entries) {
-        TSectionNode *parent = nullptr;
+        catalogue::TSectionNode *parent = nullptr;
         std::string rest = entry.section;
         while (!rest.empty()) {
             const auto slash = rest.find('/');
             const std::string label = rest.substr(0, slash);
             rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-            TSectionNode *found = nullptr;
+            catalogue::TSectionNode *found = nullptr;
             const auto &siblings = parent ? parent->children() : tree.topLevel();
             for (const auto &node : siblings)
                 if (node->label == label)
@@ -104,16 +105,16 @@ inline void writeCatalogue(const std::string &dir, const std::vector<CatalogueRo
             parent = found ? found : tree.AddSubsection(parent, label);
         }
         if (!entry.name.empty())
-            AddEntry(*parent->record(), {entry.name, entry.key, entry.path});
+            catalogue::AddEntry(*parent->record(), {entry.name, entry.key, entry.path});
     }
-    SaveDB(tree, dir);
+    catalogue::SaveDB(tree, dir);
 }
 
 // Picks an entry in the open window and presses one of its buttons.
 inline void pickInOpenWindow(QWidget *modal, const QString &section, const QString &entry,
                              const QString &button = QStringLiteral("Open"))
 {
-    auto *open = qobject_cast<TOpenForm *>(modal);
+    auto *open = qobject_cast<catalogue_ui::TOpenForm *>(modal);
     ASSERT_NE(open, nullptr) << "the open window was not the modal window";
     if (!section.isEmpty()) {
         QTreeWidgetItem *item = findItem(open->folder, section);

@@ -8,16 +8,17 @@
 #include <QTreeView>
 
 #include "app_driver.h"
-#include "catalogue/dbef.h"
-#include "catalogue/filef.h"
-#include "catalogue/foldf.h"
+#include "catalogue_ui/dbef.h"
+#include "catalogue_ui/filef.h"
+#include "catalogue_ui/foldf.h"
 
 namespace tl::test {
+using namespace tl::app;
 namespace {
 
 class CatalogueEndToEnd : public AppFixture {
 protected:
-    TDBForm *editor() const { return windows->dbForm(); }
+    catalogue_ui::TDBForm *editor() const { return windows->dbForm(); }
     QTreeWidget *sections() const
     {
         return editor()->findChild<QTreeWidget *>(QStringLiteral("folder"));
@@ -83,7 +84,7 @@ protected:
         const QRect r = sections()->visualItemRect(findItem(sections(), label));
         const QPoint point(r.left() + 3, r.center().y());
         QMimeData data;
-        data.setData(QLatin1String(TDBForm::sectionDragFormat), label.toUtf8());
+        data.setData(QLatin1String(catalogue_ui::TDBForm::sectionDragFormat), label.toUtf8());
         QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(sections()->viewport(), &enter);
         QDropEvent drop(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -105,11 +106,11 @@ protected:
 
     std::vector<std::string> savedShape() const
     {
-        TCatalogueTree tree;
-        LoadDB(tree, dir.dir());
+        catalogue::TCatalogueTree tree;
+        catalogue::LoadDB(tree, dir.dir());
         std::vector<std::string> shape;
         for (int i = 0; i < tree.NodeCount(); ++i)
-            shape.push_back(std::to_string(TCatalogueTree::Level(tree.NodeAt(i))) + ":" +
+            shape.push_back(std::to_string(catalogue::TCatalogueTree::Level(tree.NodeAt(i))) + ":" +
                             tree.NodeAt(i)->label);
         return shape;
     }
@@ -123,7 +124,7 @@ TEST_F(CatalogueEndToEnd, CatalogueMadeInTheEditorOpensAndReads)
         newSection(QStringLiteral("New section"), QStringLiteral("Manuals"));
         newSection(QStringLiteral("New subsection"), QStringLiteral("Tools"));
         whenModalShown([&](QWidget *modal) {
-            TFileForm *form = windows->fileForm();
+            catalogue_ui::TFileForm *form = windows->fileForm();
             ASSERT_EQ(modal, form);
             QTest::keyClicks(form->fname, QStringLiteral("Tool guide"));
             QTest::keyClicks(form->fkey, QStringLiteral("##"));

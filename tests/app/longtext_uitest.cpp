@@ -10,6 +10,7 @@
 #include "app_driver.h"
 
 namespace tl::test {
+using namespace tl::app;
 namespace {
 
 enum class Mode { List, Drop };

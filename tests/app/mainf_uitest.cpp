@@ -13,11 +13,12 @@
 #include "app/gradprogress.h"
 #include "app/helpf.h"
 #include "app_driver.h"
-#include "catalogue/dbef.h"
-#include "catalogue/filef.h"
-#include "catalogue/foldf.h"
+#include "catalogue_ui/dbef.h"
+#include "catalogue_ui/filef.h"
+#include "catalogue_ui/foldf.h"
 
 namespace tl::test {
+using namespace tl::app;
 namespace {
 
 // The worked example: key "##", marks at 8 and 23, titles "One" and "Two".
@@ -115,8 +116,9 @@ TEST_F(MainWindowTest, CreatesTheWindowsOnceInOrderUnderTheMainWindow)
     for (QObject *child : main->children())
         if (auto *window = qobject_cast<QDialog *>(child))
             order.push_back(QString::fromLatin1(window->metaObject()->className()));
-    const std::vector<QString> expected = {"tl::TDBForm", "tl::TOpenForm", "tl::TFolderForm",
-                                           "tl::TFileForm", "tl::TAboutForm"};
+    const std::vector<QString> expected = {
+        "tl::catalogue_ui::TDBForm", "tl::catalogue_ui::TOpenForm", "tl::catalogue_ui::TFolderForm",
+        "tl::catalogue_ui::TFileForm", "tl::app::TAboutForm"};
     EXPECT_EQ(order, expected);
 }
 
@@ -156,7 +158,7 @@ TEST_F(MainWindowTest, DataDirIsTheStartDirectoryWithOneSlashAndStays)
     writeCatalogue(elsewhere.dir(), {{"There", "", "", ""}});
     std::filesystem::current_path(elsewhere.path());
     whenModalShown([&](QWidget *modal) {
-        auto *open = qobject_cast<TOpenForm *>(modal);
+        auto *open = qobject_cast<catalogue_ui::TOpenForm *>(modal);
         ASSERT_NE(open, nullptr);
         EXPECT_NE(findItem(open->folder, "Here"), nullptr);
         EXPECT_EQ(findItem(open->folder, "There"), nullptr);
@@ -192,7 +194,7 @@ TEST_P(BothModes, OpensAndShowsEverySection)
     EXPECT_TRUE(titles(mode == Mode::List ? Mode::Drop : Mode::List).isEmpty());
     EXPECT_EQ(main->curMark(), "##");
     EXPECT_EQ(main->curPath(), "doc.txt");
-    EXPECT_EQ(main->markPos(), (std::vector<Position>{8, 23}));
+    EXPECT_EQ(main->markPos(), (std::vector<reader::Position>{8, 23}));
     EXPECT_FALSE(main->g1->isVisible());
     EXPECT_EQ(main->g1->position(), 100);
     EXPECT_TRUE(pane(mode)->toPlainText().isEmpty());
@@ -220,7 +222,7 @@ TEST_P(BothModes, ReopeningReplacesContentsAndEmptiesThePane)
     openThroughMenu("S", "B");
     EXPECT_EQ(titles(mode), (QStringList{"First", "Second", "Third"}));
     EXPECT_TRUE(pane(mode)->toPlainText().isEmpty());
-    EXPECT_EQ(main->markPos(), (std::vector<Position>{1, 14, 28}));
+    EXPECT_EQ(main->markPos(), (std::vector<reader::Position>{1, 14, 28}));
     pick(mode, 2);
     EXPECT_EQ(pane(mode)->toPlainText(), "Third\n");
 }
@@ -247,12 +249,12 @@ TEST_P(BothModes, MarkNotFoundLeavesTheListEmpty)
         catalogueWith(c.text, c.key);
         ScriptedMessages messages;
         bool barHiddenAtMessage = false;
-        messages.onAsk = [&](const ui::MessageRequest &) {
+        messages.onAsk = [&](const widgets::MessageRequest &) {
             barHiddenAtMessage = !main->g1->isVisible();
         };
         openThroughMenu("Books", "Doc");
         ASSERT_EQ(messages.asked.size(), 1u);
-        EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::Information);
+        EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::Information);
         EXPECT_EQ(messages.asked[0].text, "Mark not found");
         EXPECT_TRUE(barHiddenAtMessage);
         EXPECT_TRUE(titles(mode).isEmpty());
@@ -288,7 +290,7 @@ TEST_P(BothModes, UnreadableDocumentIsReportedWithAFullStop)
     main->g1->removeEventFilter(&counter);
 
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::ErrorReport);
+    EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::ErrorReport);
     EXPECT_EQ(messages.asked[0].title, "Tomelet");
     EXPECT_EQ(messages.asked[0].text, "Cannot open file missing.txt.");
     EXPECT_TRUE(titles(mode).isEmpty());
@@ -311,7 +313,7 @@ TEST_P(BothModes, CloseLeavesTheOpenDocumentAlone)
     EXPECT_TRUE(allModalActionsRan());
     EXPECT_EQ(titles(mode), (QStringList{"One", "Two"}));
     EXPECT_EQ(pane(mode)->toPlainText(), "One\nAlpha");
-    EXPECT_EQ(main->markPos(), (std::vector<Position>{8, 23}));
+    EXPECT_EQ(main->markPos(), (std::vector<reader::Position>{8, 23}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(Mode::List, Mode::Drop),
@@ -347,7 +349,7 @@ TEST_F(MainWindowTest, ModeSwitches)
         ScriptedMessages messages;
         bool checkMovedFirst = false;
         int entriesAtMessage = 0;
-        messages.onAsk = [&](const ui::MessageRequest &) {
+        messages.onAsk = [&](const widgets::MessageRequest &) {
             checkMovedFirst = main->Dropdown1->isChecked() && !main->Listcontents1->isChecked();
             entriesAtMessage = static_cast<int>(titles(Mode::List).size());
         };
@@ -365,7 +367,7 @@ TEST_F(MainWindowTest, ModeSwitches)
         }
         ASSERT_EQ(static_cast<int>(messages.asked.size()), c.messages);
         for (const auto &asked : messages.asked) {
-            EXPECT_EQ(asked.kind, ui::MessageKind::Information);
+            EXPECT_EQ(asked.kind, widgets::MessageKind::Information);
             EXPECT_EQ(asked.text, "After change interface, your need reopen file");
         }
         EXPECT_TRUE(titles(Mode::List).isEmpty());
@@ -618,7 +620,7 @@ TEST_F(MainWindowTest, CatalogueIsReadAgainAtEveryShowing)
     writeCatalogue(dir.dir(), {{"Old", "", "", ""}});
     QStringList seen;
     auto look = [&](QWidget *modal) {
-        auto *open = qobject_cast<TOpenForm *>(modal);
+        auto *open = qobject_cast<catalogue_ui::TOpenForm *>(modal);
         ASSERT_NE(open, nullptr);
         for (int i = 0; i < open->folder->topLevelItemCount(); ++i)
             seen << open->folder->topLevelItem(i)->text(0);
@@ -640,7 +642,7 @@ TEST_F(MainWindowTest, BrokenCatalogueIsReportedAndTheWindowNotShown)
     ScriptedMessages messages;
     chooseMenu(main, "DB Explorer", "Show DB Explorer");
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::ErrorReport);
+    EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::ErrorReport);
     EXPECT_EQ(messages.asked[0].title, "Tomelet");
     EXPECT_FALSE(windows->openForm()->isVisible());
 }
@@ -653,7 +655,7 @@ TEST_F(MainWindowTest, EditDbLoadsTheCatalogueWhenThereIsOne)
             writeCatalogue(dir.dir(), {{"Books/Novels", "Doc", "##", "doc.txt"}});
         int nodes = -1;
         whenModalShown([&](QWidget *modal) {
-            auto *editor = qobject_cast<TDBForm *>(modal);
+            auto *editor = qobject_cast<catalogue_ui::TDBForm *>(modal);
             ASSERT_NE(editor, nullptr);
             nodes = editor->catalogue().NodeCount();
             editor->close();

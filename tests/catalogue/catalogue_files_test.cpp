@@ -21,7 +21,7 @@
 #include "ordinary_user.h"
 #include "tempdir.h"
 
-namespace tl {
+namespace tl::catalogue {
 namespace {
 
 using test::build;
@@ -1132,4 +1132,4 @@ TEST(CatalogueFiles, SaveReplacesThePreviousPair)
 }
 
 } // namespace
-} // namespace tl
+} // namespace tl::catalogue

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_tree.h"
 
 namespace tl::test {
+using namespace tl::catalogue;
 
 // A tree written as "A|.C|B": one item per node in pre-order, a dot per level.
 inline std::string outline(TCatalogueTree &tree)

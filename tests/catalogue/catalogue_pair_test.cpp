@@ -23,7 +23,7 @@
 #include "file_calls.h"
 #include "tempdir.h"
 
-namespace tl {
+namespace tl::catalogue {
 namespace {
 
 using test::FileCalls;
@@ -376,4 +376,4 @@ TEST(CataloguePair, LoadsAndSavesOfTwoProgramsNeverMix)
 }
 
 } // namespace
-} // namespace tl
+} // namespace tl::catalogue

@@ -8,7 +8,7 @@
 #include "catalogue_outline.h"
 #include "common/error.h"
 
-namespace tl {
+namespace tl::catalogue {
 namespace {
 
 using test::build;
@@ -322,4 +322,4 @@ TEST(CatalogueTree, VeryDeepTreesAreReleased)
 }
 
 } // namespace
-} // namespace tl
+} // namespace tl::catalogue

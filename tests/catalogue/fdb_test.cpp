@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 
-namespace tl {
+namespace tl::catalogue {
 namespace {
 
 TFDB recordOf(LineList names, LineList keys, LineList paths)
@@ -128,4 +128,4 @@ TEST(SectionRecord, ListsOfDifferentLengths)
 }
 
 } // namespace
-} // namespace tl
+} // namespace tl::catalogue

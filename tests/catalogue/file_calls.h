@@ -8,6 +8,7 @@
 #include "catalogue/fileio.h"
 
 namespace tl::test {
+using namespace tl::catalogue;
 
 struct FileCallPlan {
     int at = 0; // 0: by kind

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 namespace tl::test {
+using namespace tl::catalogue;
 
 // A user whom file permissions bind. The tests themselves when they do not run as root;
 // under root, a child process that has given root up for the user "nobody", since root may

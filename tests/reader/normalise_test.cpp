@@ -25,9 +25,9 @@ std::string reference(std::string_view bytes)
 }
 
 std::string inPieces(std::string_view bytes, std::size_t pieceBytes,
-                     const tl::kernels::Kernels &kernels = tl::kernels::best())
+                     const tl::reader::kernels::Kernels &kernels = tl::reader::kernels::best())
 {
-    tl::DocTextBuilder builder(pieceBytes, kernels);
+    tl::reader::DocTextBuilder builder(pieceBytes, kernels);
     for (std::size_t at = 0; at < bytes.size(); at += pieceBytes)
         builder.append(bytes.substr(at, pieceBytes));
     return std::string(builder.finish().view());
@@ -49,7 +49,7 @@ class NormaliseTest : public testing::TestWithParam<NormaliseCase> {};
 TEST_P(NormaliseTest, GivesTheJoinedLinesWhole)
 {
     const NormaliseCase &c = GetParam();
-    EXPECT_EQ(tl::NormaliseText(c.file).view(), c.text);
+    EXPECT_EQ(tl::reader::NormaliseText(c.file).view(), c.text);
     EXPECT_EQ(reference(c.file), c.text); // the table agrees with the line rules
 }
 
@@ -57,7 +57,7 @@ TEST_P(NormaliseTest, GivesTheSameTextWhereverThePiecesAreCut)
 {
     const NormaliseCase &c = GetParam();
     for (std::size_t cut = 0; cut <= c.file.size(); ++cut) {
-        tl::DocTextBuilder builder(1);
+        tl::reader::DocTextBuilder builder(1);
         builder.append(std::string_view(c.file).substr(0, cut));
         builder.append(std::string_view(c.file).substr(cut));
         EXPECT_EQ(builder.finish().view(), c.text) << "cut after " << cut;
@@ -92,7 +92,7 @@ TEST(Normalise, AgreesWithTheLineRulesOnArbitraryBytes)
 {
     std::mt19937 random(7);
     const std::string alphabet = "ab #\r\n\r\n"s + '\0';
-    for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {
+    for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available()) {
         for (int round = 0; round < 3000; ++round) {
             std::string bytes(random() % 400, ' ');
             const std::size_t letters = round % 3 == 0 ? alphabet.size() : alphabet.size() - 1;
@@ -117,7 +117,7 @@ TEST(Normalise, GrowsPastWhatWasExpected)
 
 TEST(Normalise, StopsTakingBytesAfterTheNul)
 {
-    tl::DocTextBuilder builder(10);
+    tl::reader::DocTextBuilder builder(10);
     EXPECT_TRUE(builder.append("ab\r"));
     EXPECT_FALSE(builder.append("\ncd\0ef"s));
     EXPECT_FALSE(builder.append("gh\n"));
@@ -131,7 +131,7 @@ TEST(DocumentFileRead, JoinsBreaksAcrossChunks)
     const std::string bytes = "ab\r\ncd\ref\r\r\ngh\n\nij\r"s + "k\0tail"s;
     const std::string path = dir.write("doc.txt", bytes);
     for (std::size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk) {
-        tl::DocumentFile file(path);
+        tl::reader::DocumentFile file(path);
         EXPECT_EQ(file.readText(chunk).view(), "ab\r\ncd\r\nef\r\n\r\ngh\r\n\r\nij\r\nk\r\n")
             << "chunk " << chunk;
     }
@@ -140,12 +140,12 @@ TEST(DocumentFileRead, JoinsBreaksAcrossChunks)
 TEST(DocumentFileRead, ReadsAFileLargerThanOneChunk)
 {
     // The CR ends the first default chunk and its LF opens the second.
-    const std::size_t chunk = tl::DocumentFile::defaultChunkBytes;
+    const std::size_t chunk = tl::reader::DocumentFile::defaultChunkBytes;
     std::string bytes(chunk - 1, 'x');
     bytes += "\r\nnext\nlast";
     tl::test::TempDir dir;
-    tl::DocumentFile file(dir.write("big.txt", bytes));
-    const tl::DocText text = file.readText();
+    tl::reader::DocumentFile file(dir.write("big.txt", bytes));
+    const tl::reader::DocText text = file.readText();
     ASSERT_EQ(text.size(), chunk + 1 + 6 + 6);
     EXPECT_EQ(text.view().substr(chunk - 2), "x\r\nnext\r\nlast\r\n");
     EXPECT_EQ(text.view(), reference(bytes));
@@ -178,7 +178,7 @@ TEST(DocumentFileRead, FailsWhenTheFileChangesWhileItIsRead)
         // An old time, so that any write shows as a new one however coarse the clock.
         const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-        tl::DocumentFile file(path);
+        tl::reader::DocumentFile file(path);
         const int writer = open(path.c_str(), O_WRONLY);
         ASSERT_GE(writer, 0);
         int pieces = 0;

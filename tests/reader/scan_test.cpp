@@ -21,11 +21,11 @@
 #include "tempdir.h"
 
 using namespace std::string_literals;
-using tl::Position;
+using tl::reader::Position;
 
 namespace {
 
-struct CountingSink : tl::ProgressSink {
+struct CountingSink : tl::reader::ProgressSink {
     int begins = 0;
     int advances = 0;
     bool advancedBeforeBegin = false;
@@ -39,13 +39,13 @@ struct CountingSink : tl::ProgressSink {
 
 using MarkList = std::vector<std::pair<Position, std::string>>;
 
-MarkList marksOf(const tl::ScanResult &result)
+MarkList marksOf(const tl::reader::ScanResult &result)
 {
     MarkList marks;
     EXPECT_EQ(result.titles.size(), result.markPos.size());
     for (std::size_t k = 0; k < result.markPos.size(); ++k)
-        marks.emplace_back(result.markPos[k],
-                           std::string(tl::titleText(result.text.view(), result.titles[k])));
+        marks.emplace_back(result.markPos[k], std::string(tl::reader::titleText(result.text.view(),
+                                                                                result.titles[k])));
     return marks;
 }
 
@@ -71,7 +71,8 @@ TEST_P(ScanTest, FindsTheMarksWithTheirTitlesAndVisits)
 {
     const ScanCase &c = GetParam();
     CountingSink sink;
-    const tl::ScanResult result = tl::ScanContents(c.key, dir.write("doc.txt", c.file), sink);
+    const tl::reader::ScanResult result =
+        tl::reader::ScanContents(c.key, dir.write("doc.txt", c.file), sink);
     EXPECT_EQ(marksOf(result), c.marks);
     EXPECT_EQ(sink.begins, 1);
     EXPECT_FALSE(sink.advancedBeforeBegin);
@@ -121,7 +122,7 @@ TEST(ScanProgress, AdvancesAsTheTextLengthSays)
     for (const auto &[length, advances] : table) {
         CountingSink sink;
         const std::string path = dir.write("doc.txt", std::string(length - 2, 'x') + "\n");
-        const tl::ScanResult result = tl::ScanContents("##", path, sink);
+        const tl::reader::ScanResult result = tl::reader::ScanContents("##", path, sink);
         EXPECT_EQ(result.text.size(), length);
         EXPECT_TRUE(result.markPos.empty());
         EXPECT_EQ(sink.begins, 1);
@@ -135,7 +136,7 @@ TEST(ScanProgress, CountsOnlyTheVisitsAroundMarkedLines)
     // steps of 3.
     CountingSink sink;
     const std::string text = "## h\r\n" + std::string(242, 'x') + "\r\n";
-    tl::FindMarks(text, "##", sink);
+    tl::reader::FindMarks(text, "##", sink);
     EXPECT_EQ(sink.advances, 82);
 }
 
@@ -145,7 +146,7 @@ protected:
     {
         CountingSink sink;
         try {
-            tl::ScanContents("##", path, sink);
+            tl::reader::ScanContents("##", path, sink);
             ADD_FAILURE() << "opened " << path;
         } catch (const tl::Error &e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
@@ -213,7 +214,7 @@ TEST_F(ScanFailure, FileWithoutReadAccess)
             _exit(2);
         CountingSink sink;
         try {
-            tl::ScanContents("##", path, sink);
+            tl::reader::ScanContents("##", path, sink);
             _exit(3);
         } catch (const tl::Error &e) {
             _exit(e.what() == "Cannot open file " + path && sink.begins == 0 ? 0 : 4);
@@ -233,7 +234,7 @@ TEST_F(ScanFailure, FileHeldByAnotherOpenFile)
     expectCannotOpen(path);
     close(fd);
     CountingSink sink;
-    EXPECT_EQ(tl::ScanContents("##", path, sink).markPos.size(), 1u);
+    EXPECT_EQ(tl::reader::ScanContents("##", path, sink).markPos.size(), 1u);
 }
 
 TEST_F(ScanFailure, FileHeldByAnotherProcess)
@@ -280,7 +281,7 @@ TEST(ScanContents, HoldsTheFileUntilTheScanEnds)
     tl::test::TempDir dir;
     LockProbe probe;
     probe.path = dir.write("doc.txt", "## a\n## b\n");
-    tl::ScanContents("##", probe.path, probe);
+    tl::reader::ScanContents("##", probe.path, probe);
     EXPECT_TRUE(probe.heldAtBegin);
     const int fd = open(probe.path.c_str(), O_RDONLY);
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0); // released afterwards
@@ -299,13 +300,14 @@ TEST(ScanContents, TellsWhetherTheTextIsPlainAscii)
         {"utf8", "## caf\xc3\xa9\n", false},
         {"latin1", "## caf\xe9\n", false},
         // A high byte in the last chunk still counts.
-        {"late_high_byte", std::string(tl::DocumentFile::defaultChunkBytes + 5, 'x') + "\xe9",
-         false},
+        {"late_high_byte",
+         std::string(tl::reader::DocumentFile::defaultChunkBytes + 5, 'x') + "\xe9", false},
     };
     tl::test::TempDir dir;
     for (const Case &c : cases) {
         CountingSink sink;
-        EXPECT_EQ(tl::ScanContents("##", dir.write("doc.txt", c.file), sink).asciiOnly, c.ascii)
+        EXPECT_EQ(tl::reader::ScanContents("##", dir.write("doc.txt", c.file), sink).asciiOnly,
+                  c.ascii)
             << c.name;
     }
 }
@@ -314,11 +316,12 @@ TEST(ScanContents, MarksAcrossReadChunks)
 {
     // The line break between the first chunk and the second is one CR LF split in two.
     tl::test::TempDir dir;
-    std::string bytes(tl::DocumentFile::defaultChunkBytes - 1, 'x');
+    std::string bytes(tl::reader::DocumentFile::defaultChunkBytes - 1, 'x');
     bytes += "\r\n## next\n";
     CountingSink sink;
-    const tl::ScanResult result = tl::ScanContents("##", dir.write("doc.txt", bytes), sink);
-    const auto at = static_cast<Position>(tl::DocumentFile::defaultChunkBytes) + 2;
+    const tl::reader::ScanResult result =
+        tl::reader::ScanContents("##", dir.write("doc.txt", bytes), sink);
+    const auto at = static_cast<Position>(tl::reader::DocumentFile::defaultChunkBytes) + 2;
     EXPECT_EQ(marksOf(result), (MarkList{{at, "next"}}));
 }
 
@@ -352,7 +355,7 @@ TEST(FindKey, FindsOnlyWholeKeysThatFit)
         {"ab AB aB", 0, "AB", 3},
     };
     for (const FindCase &c : table)
-        EXPECT_EQ(tl::findKey(c.text, c.from, c.key), c.found)
+        EXPECT_EQ(tl::reader::findKey(c.text, c.from, c.key), c.found)
             << testing::PrintToString(c.text) << " from " << c.from << " key " << c.key;
 }
 
@@ -360,7 +363,7 @@ TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
 {
     std::mt19937 random(11);
     const std::string alphabet = "##!a";
-    for (const tl::kernels::Kernels *kernels : tl::kernels::available()) {
+    for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available()) {
         for (int round = 0; round < 3000; ++round) {
             std::string text(random() % 300, ' ');
             std::string key(1 + random() % 5, ' ');
@@ -370,7 +373,7 @@ TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
                 c = alphabet[random() % alphabet.size()];
             const std::size_t from = random() % (text.size() + 2);
             const std::string_view view = text;
-            ASSERT_EQ(tl::findKey(view, from, key, *kernels),
+            ASSERT_EQ(tl::reader::findKey(view, from, key, *kernels),
                       from > view.size() ? view.npos : view.find(key, from))
                 << text << " from " << from << " key " << key;
         }
@@ -391,23 +394,23 @@ TEST(MarkScanner, FindsTheSameMarksInAGrowingText)
             return many;
         }(),
     };
-    for (const tl::kernels::Kernels *kernels : tl::kernels::available())
+    for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available())
         for (const std::string &text : texts)
             for (const std::string key : {"##", "#!", "#", "## ", "#!#"}) {
                 CountingSink whole;
-                const tl::Marks expected = tl::FindMarks(text, key, whole);
+                const tl::reader::Marks expected = tl::reader::FindMarks(text, key, whole);
                 for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-                    tl::MarkScanner scanner(key, *kernels);
+                    tl::reader::MarkScanner scanner(key, *kernels);
                     scanner.scan(std::string_view(text).substr(0, cut), false);
                     scanner.scan(text, true);
                     CountingSink pieces;
-                    tl::VisitCounter(text.size()).visit(scanner.visits(), pieces);
-                    const tl::Marks marks = scanner.takeMarks();
+                    tl::reader::VisitCounter(text.size()).visit(scanner.visits(), pieces);
+                    const tl::reader::Marks marks = scanner.takeMarks();
                     ASSERT_EQ(marks.markPos, expected.markPos) << key << " cut at " << cut;
                     ASSERT_EQ(marks.titles.size(), expected.titles.size());
                     for (std::size_t k = 0; k < marks.titles.size(); ++k)
-                        EXPECT_EQ(tl::titleText(text, marks.titles[k]),
-                                  tl::titleText(text, expected.titles[k]));
+                        EXPECT_EQ(tl::reader::titleText(text, marks.titles[k]),
+                                  tl::reader::titleText(text, expected.titles[k]));
                     EXPECT_EQ(pieces.advances, whole.advances);
                 }
             }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct NoProgress : tl::ProgressSink {
+struct NoProgress : tl::reader::ProgressSink {
     void begin() override {}
     void advance() override {}
 };
@@ -17,7 +17,7 @@ struct SectionCase {
     std::string_view name;
     std::string text;
     std::string key;
-    std::vector<tl::Position> marks;
+    std::vector<tl::reader::Position> marks;
     std::vector<std::string> sections;
 };
 
@@ -32,11 +32,11 @@ TEST_P(SectionTest, CutsEachEntryFromAfterItsKey)
 {
     const SectionCase &c = GetParam();
     NoProgress sink;
-    const tl::Marks marks = tl::FindMarks(c.text, c.key, sink);
+    const tl::reader::Marks marks = tl::reader::FindMarks(c.text, c.key, sink);
     ASSERT_EQ(marks.markPos, c.marks);
     std::vector<std::string> sections;
     for (std::size_t k = 0; k < marks.markPos.size(); ++k)
-        sections.emplace_back(tl::ShowSection(c.text, marks.markPos, c.key.size(), k));
+        sections.emplace_back(tl::reader::ShowSection(c.text, marks.markPos, c.key.size(), k));
     EXPECT_EQ(sections, c.sections);
 }
 
@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShowSection, AnswersEmptyOutsideTheEntries)
 {
     const std::string text = "## a\r\n";
-    const std::vector<tl::Position> marks{1};
-    EXPECT_EQ(tl::ShowSection(text, marks, 2, 1), "");
-    EXPECT_EQ(tl::ShowSection(text, {}, 2, 0), "");
-    EXPECT_EQ(tl::ShowSection(text, marks, 0, 0), "# a\r"); // keyless: nothing more removed
+    const std::vector<tl::reader::Position> marks{1};
+    EXPECT_EQ(tl::reader::ShowSection(text, marks, 2, 1), "");
+    EXPECT_EQ(tl::reader::ShowSection(text, {}, 2, 0), "");
+    EXPECT_EQ(tl::reader::ShowSection(text, marks, 0, 0), "# a\r"); // keyless: nothing more removed
 }
 
 } // namespace

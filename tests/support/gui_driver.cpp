@@ -116,11 +116,11 @@ void pressKeyIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 ScriptedMessages::ScriptedMessages(std::vector<bool> givenAnswers)
     : answers(std::move(givenAnswers))
 {
-    tl::ui::setMessageHandler([this](const tl::ui::MessageRequest &request) {
+    tl::widgets::setMessageHandler([this](const tl::widgets::MessageRequest &request) {
         asked.push_back(request);
         if (onAsk)
             onAsk(request);
-        if (request.kind != tl::ui::MessageKind::Confirmation)
+        if (request.kind != tl::widgets::MessageKind::Confirmation)
             return true;
         if (answers.empty())
             return false;
@@ -132,7 +132,7 @@ ScriptedMessages::ScriptedMessages(std::vector<bool> givenAnswers)
 
 ScriptedMessages::~ScriptedMessages()
 {
-    tl::ui::setMessageHandler({});
+    tl::widgets::setMessageHandler({});
 }
 
 QStringList ScriptedMessages::texts() const

@@ -47,10 +47,10 @@ public:
     ScriptedMessages(const ScriptedMessages &) = delete;
     ScriptedMessages &operator=(const ScriptedMessages &) = delete;
 
-    std::vector<tl::ui::MessageRequest> asked;
+    std::vector<tl::widgets::MessageRequest> asked;
     std::vector<bool> answers;
     // Runs inside each box, while it "is shown" (to look at windows at that moment).
-    std::function<void(const tl::ui::MessageRequest &)> onAsk;
+    std::function<void(const tl::widgets::MessageRequest &)> onAsk;
 
     QStringList texts() const;
 };

@@ -12,9 +12,9 @@
 #include "widgets/modaldialog.h"
 #include "widgets/textedge.h"
 
-using tl::ui::FlatButton;
-using tl::ui::ModalDialog;
-using tl::ui::ModalResult;
+using tl::widgets::FlatButton;
+using tl::widgets::ModalDialog;
+using tl::widgets::ModalResult;
 
 namespace {
 
@@ -88,14 +88,15 @@ TEST(FieldBytes, ShownTextConfirmedUnchangedComesBackByteForByte)
 {
     QLineEdit field;
     const std::string latin1 = "Caf\xe9 \"x\"";
-    tl::ui::setFieldBytes(&field, latin1);
+    tl::widgets::setFieldBytes(&field, latin1);
     EXPECT_EQ(field.text(), QString::fromUtf8("Caf\xc3\xa9 \"x\""));
-    EXPECT_EQ(tl::ui::fieldBytes(&field), latin1);
+    EXPECT_EQ(tl::widgets::fieldBytes(&field), latin1);
 
     field.setText(field.text() + QStringLiteral("!"));
-    EXPECT_EQ(tl::ui::fieldBytes(&field), "Caf\xc3\xa9 \"x\"!") << "typed text is stored as UTF-8";
+    EXPECT_EQ(tl::widgets::fieldBytes(&field), "Caf\xc3\xa9 \"x\"!")
+        << "typed text is stored as UTF-8";
 
-    tl::ui::setFieldBytes(&field, "\xc3\xa9t\xc3\xa9");
+    tl::widgets::setFieldBytes(&field, "\xc3\xa9t\xc3\xa9");
     EXPECT_EQ(field.text(), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
 }
 
@@ -103,13 +104,13 @@ TEST(ErrorReport, GuardShowsTheMessageWithFullStopUnderTheApplicationTitle)
 {
     tl::test::ScriptedMessages messages;
     bool after = false;
-    tl::ui::guarded([&] {
+    tl::widgets::guarded([&] {
         throw std::runtime_error("Cannot open file /no/such");
         after = true;
     });
     EXPECT_FALSE(after);
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].kind, tl::ui::MessageKind::ErrorReport);
+    EXPECT_EQ(messages.asked[0].kind, tl::widgets::MessageKind::ErrorReport);
     EXPECT_EQ(messages.asked[0].title, QStringLiteral("Tomelet"));
     EXPECT_EQ(messages.asked[0].text, QStringLiteral("Cannot open file /no/such."));
 }
@@ -159,7 +160,7 @@ TEST(RealMessageBox, StaysOnTheScreenWithItsButtonWhateverItsText)
                 EXPECT_LE(box->text().size(), 5000);
             QTest::mouseClick(ok, Qt::LeftButton);
         });
-        tl::ui::showError(c.text);
+        tl::widgets::showError(c.text);
         EXPECT_TRUE(looked);
         EXPECT_TRUE(tl::test::allModalActionsRan());
     }

@@ -11,12 +11,13 @@
 
 #include "catalogue/catalogue_tree.h"
 #include "catalogue/fdb.h"
-#include "catalogue/openf.h"
+#include "catalogue_ui/openf.h"
 #include "common/error.h"
 #include "gui_driver.h"
 #include "widgets/flatbutton.h"
 
 namespace tl::test {
+using namespace tl::catalogue_ui;
 namespace {
 
 QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text)
@@ -35,15 +36,15 @@ void click(QTreeWidget *view, QTreeWidgetItem *item)
 
 // Books (two entries, one name twice), Books/Novels (one entry), Empty (none), and a section
 // read from a tree file without its record.
-void sampleCatalogue(TCatalogueTree &tree)
+void sampleCatalogue(catalogue::TCatalogueTree &tree)
 {
     tree.Clear();
-    TSectionNode *books = tree.AddSubsection(nullptr, "Books");
-    AddEntry(*books->record(), {"Guide", "##", "guide.txt"});
-    AddEntry(*books->record(), {"Twin", "@1", "one.txt"});
-    AddEntry(*books->record(), {"Twin", "@2", "two.txt"});
-    TSectionNode *novels = tree.AddSubsection(books, "Novels");
-    AddEntry(*novels->record(), {"Long", "", ""});
+    catalogue::TSectionNode *books = tree.AddSubsection(nullptr, "Books");
+    catalogue::AddEntry(*books->record(), {"Guide", "##", "guide.txt"});
+    catalogue::AddEntry(*books->record(), {"Twin", "@1", "one.txt"});
+    catalogue::AddEntry(*books->record(), {"Twin", "@2", "two.txt"});
+    catalogue::TSectionNode *novels = tree.AddSubsection(books, "Novels");
+    catalogue::AddEntry(*novels->record(), {"Long", "", ""});
     tree.AddSubsection(nullptr, "Empty");
     tree.AppendNode(nullptr, "Orphan");
 }
@@ -53,7 +54,7 @@ protected:
     void SetUp() override { open.loadCatalogue(sampleCatalogue); }
 
     // Shows the window modally and runs `inside` while it is shown; it must end the window.
-    ui::ModalResult showing(const std::function<void(TOpenForm &)> &inside)
+    widgets::ModalResult showing(const std::function<void(TOpenForm &)> &inside)
     {
         whenModalShown([&](QWidget *modal) {
             ASSERT_EQ(modal, &open);
@@ -64,7 +65,7 @@ protected:
                 open.close();
             }
         });
-        const ui::ModalResult result = open.showModal();
+        const widgets::ModalResult result = open.showModal();
         EXPECT_TRUE(allModalActionsRan());
         return result;
     }
@@ -94,9 +95,9 @@ TEST_F(OpenWindowTest, LooksAsDescribed)
     EXPECT_EQ(keyPanel(), "Key : ");
     EXPECT_EQ(pathPanel(), "Path :");
     EXPECT_EQ(open.RxSpeedButton1->text(), "Open");
-    EXPECT_EQ(open.RxSpeedButton1->modalResult(), ui::ModalResult::OK);
+    EXPECT_EQ(open.RxSpeedButton1->modalResult(), widgets::ModalResult::OK);
     EXPECT_EQ(open.RxSpeedButton2->text(), "Close");
-    EXPECT_EQ(open.RxSpeedButton2->modalResult(), ui::ModalResult::Cancel);
+    EXPECT_EQ(open.RxSpeedButton2->modalResult(), widgets::ModalResult::Cancel);
     EXPECT_EQ(open.folder->headerItem()->text(0), "Sections");
     EXPECT_EQ(open.file_list->columnCount(), 1);
     EXPECT_EQ(open.file_list->headerItem()->text(0), "Name");
@@ -154,7 +155,7 @@ TEST_F(OpenWindowTest, AnotherSectionRefillsTheListAndKeepsThePanels)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.section);
         ScriptedMessages messages;
-        const ui::ModalResult result = showing([&](TOpenForm &window) {
+        const widgets::ModalResult result = showing([&](TOpenForm &window) {
             click(window.folder, findItem(window.folder, "Books"));
             click(window.file_list, window.file_list->topLevelItem(1));
             click(window.folder, findItem(window.folder, c.section));
@@ -166,10 +167,10 @@ TEST_F(OpenWindowTest, AnotherSectionRefillsTheListAndKeepsThePanels)
             EXPECT_TRUE(window.isVisible());
             pressClose();
         });
-        EXPECT_EQ(result, ui::ModalResult::Cancel);
+        EXPECT_EQ(result, widgets::ModalResult::Cancel);
         EXPECT_EQ(messages.texts(), QStringList{"Unselected name"});
         ASSERT_EQ(messages.asked.size(), 1u);
-        EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::Error);
+        EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::Error);
         EXPECT_EQ(messages.asked[0].title, "Error");
     }
 }
@@ -189,25 +190,25 @@ TEST_F(OpenWindowTest, OpenWithoutAnEntryComplainsAndStays)
 {
     ScriptedMessages messages;
     int opens = 0;
-    const ui::ModalResult result = showing([&](TOpenForm &window) {
+    const widgets::ModalResult result = showing([&](TOpenForm &window) {
         for (; opens < 3; ++opens) {
             pressOpen();
             EXPECT_TRUE(window.isVisible());
         }
         pressClose();
     });
-    EXPECT_EQ(result, ui::ModalResult::Cancel);
+    EXPECT_EQ(result, widgets::ModalResult::Cancel);
     EXPECT_EQ(messages.texts(), QStringList(opens, "Unselected name"));
 }
 
 TEST_F(OpenWindowTest, OpenWithAnEntryEndsWithOkAndGivesKeyAndPath)
 {
-    const ui::ModalResult result = showing([&](TOpenForm &window) {
+    const widgets::ModalResult result = showing([&](TOpenForm &window) {
         click(window.folder, findItem(window.folder, "Books"));
         click(window.file_list, window.file_list->topLevelItem(2));
         pressOpen();
     });
-    EXPECT_EQ(result, ui::ModalResult::OK);
+    EXPECT_EQ(result, widgets::ModalResult::OK);
     EXPECT_EQ(open.chosenKey(), "@2");
     EXPECT_EQ(open.chosenPath(), "two.txt");
 }
@@ -229,7 +230,7 @@ TEST_F(OpenWindowTest, CloseAndCloseBoxEndWithCancel)
 {
     for (bool byButton : {true, false}) {
         SCOPED_TRACE(byButton);
-        const ui::ModalResult result = showing([&](TOpenForm &window) {
+        const widgets::ModalResult result = showing([&](TOpenForm &window) {
             click(window.folder, findItem(window.folder, "Books"));
             click(window.file_list, window.file_list->topLevelItem(0));
             if (byButton)
@@ -237,7 +238,7 @@ TEST_F(OpenWindowTest, CloseAndCloseBoxEndWithCancel)
             else
                 window.close();
         });
-        EXPECT_EQ(result, ui::ModalResult::Cancel);
+        EXPECT_EQ(result, widgets::ModalResult::Cancel);
     }
 }
 
@@ -248,14 +249,14 @@ TEST_F(OpenWindowTest, KeepsEverythingBetweenShowings)
         click(window.file_list, window.file_list->topLevelItem(1));
         pressClose();
     });
-    const ui::ModalResult result = showing([&](TOpenForm &window) {
+    const widgets::ModalResult result = showing([&](TOpenForm &window) {
         EXPECT_EQ(entryNames(), (QStringList{"Guide", "Twin", "Twin"}));
         EXPECT_EQ(keyPanel(), "Key : @1");
         EXPECT_EQ(pathPanel(), "Path : one.txt");
         EXPECT_EQ(window.folder->selectedItems().value(0), findItem(window.folder, "Books"));
         pressOpen(); // the entry chosen last time opens at once
     });
-    EXPECT_EQ(result, ui::ModalResult::OK);
+    EXPECT_EQ(result, widgets::ModalResult::OK);
     EXPECT_EQ(open.chosenKey(), "@1");
 }
 
@@ -266,7 +267,7 @@ TEST_F(OpenWindowTest, ReloadShowsTheNewTreeAndKeepsTheCopiedEntries)
         click(window.file_list, window.file_list->topLevelItem(0));
         pressClose();
     });
-    open.loadCatalogue([](TCatalogueTree &tree) {
+    open.loadCatalogue([](catalogue::TCatalogueTree &tree) {
         tree.Clear();
         tree.AddSubsection(nullptr, "Fresh");
     });
@@ -281,7 +282,7 @@ TEST_F(OpenWindowTest, ReloadShowsTheNewTreeAndKeepsTheCopiedEntries)
 TEST_F(OpenWindowTest, FailedLoadShowsWhatTheTreeHoldsAndPassesTheError)
 {
     click(open.folder, findItem(open.folder, "Books"));
-    EXPECT_THROW(open.loadCatalogue([](TCatalogueTree &tree) {
+    EXPECT_THROW(open.loadCatalogue([](catalogue::TCatalogueTree &tree) {
         tree.Clear();
         tree.AddSubsection(nullptr, "Half");
         throw Error("Cannot open file x");
@@ -299,9 +300,9 @@ TEST_F(OpenWindowTest, FailedLoadShowsWhatTheTreeHoldsAndPassesTheError)
 
 TEST_F(OpenWindowTest, MismatchedListsFillWhatTheyShareAndReport)
 {
-    open.loadCatalogue([](TCatalogueTree &tree) {
+    open.loadCatalogue([](catalogue::TCatalogueTree &tree) {
         tree.Clear();
-        TSectionNode *node = tree.AddSubsection(nullptr, "Odd");
+        catalogue::TSectionNode *node = tree.AddSubsection(nullptr, "Odd");
         node->record()->fnames = {"a", "b", "c"};
         node->record()->fkeys = {"k1", "k2"};
         node->record()->fpaths = {"p1", "p2", "p3"};
@@ -313,17 +314,17 @@ TEST_F(OpenWindowTest, MismatchedListsFillWhatTheyShareAndReport)
         pressClose();
     });
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::ErrorReport);
+    EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::ErrorReport);
     // A closing bracket sorts before the full stop: none is added.
     EXPECT_EQ(messages.asked[0].text, "List index out of bounds (2)");
 }
 
 TEST_F(OpenWindowTest, CatalogueTextsThatAreNotUtf8ShowByteForByte)
 {
-    open.loadCatalogue([](TCatalogueTree &tree) {
+    open.loadCatalogue([](catalogue::TCatalogueTree &tree) {
         tree.Clear();
-        TSectionNode *node = tree.AddSubsection(nullptr, "Caf\xE9");
-        AddEntry(*node->record(), {"R\xE9sum\xE9", "\xA7", "d\xE9j\xE0.txt"});
+        catalogue::TSectionNode *node = tree.AddSubsection(nullptr, "Caf\xE9");
+        catalogue::AddEntry(*node->record(), {"R\xE9sum\xE9", "\xA7", "d\xE9j\xE0.txt"});
     });
     showing([&](TOpenForm &window) {
         click(window.folder, findItem(window.folder, QString::fromLatin1("Caf\xE9")));

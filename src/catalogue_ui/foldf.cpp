@@ -1,4 +1,4 @@
-#include "catalogue/foldf.h"
+#include "catalogue_ui/foldf.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -6,12 +6,12 @@
 
 #include "widgets/flatbutton.h"
 
-namespace tl {
+namespace tl::catalogue_ui {
 
 // A fixed frame with a caption bar whose only button is the close box.
 TFolderForm::TFolderForm(QWidget *parent)
-    : ui::ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : widgets::ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FolderForm"));
     setWindowTitle(QStringLiteral("New"));
@@ -21,13 +21,14 @@ TFolderForm::TFolderForm(QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 8);
 
-    RxSpeedButton1 = new ui::FlatButton(QStringLiteral("Add"), ui::ModalResult::OK, this);
+    RxSpeedButton1 = new widgets::FlatButton(QStringLiteral("Add"), widgets::ModalResult::OK, this);
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
     RxSpeedButton1->setGeometry(8, 56, 81, 25);
     RxSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     RxSpeedButton1->setIconSize(QSize(16, 16));
 
-    RxSpeedButton2 = new ui::FlatButton(QStringLiteral("Cancel"), ui::ModalResult::Cancel, this);
+    RxSpeedButton2 =
+        new widgets::FlatButton(QStringLiteral("Cancel"), widgets::ModalResult::Cancel, this);
     RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
     RxSpeedButton2->setGeometry(96, 56, 81, 25);
     RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -40,14 +41,14 @@ TFolderForm::TFolderForm(QWidget *parent)
 
 void TFolderForm::showEvent(QShowEvent *event)
 {
-    ui::ModalDialog::showEvent(event);
+    widgets::ModalDialog::showEvent(event);
     fname->setFocus(Qt::OtherFocusReason);
 }
 
 void TFolderForm::hideEvent(QHideEvent *event)
 {
     move(pos()); // the next showing appears where this one ended, not centred again
-    ui::ModalDialog::hideEvent(event);
+    widgets::ModalDialog::hideEvent(event);
 }
 
-} // namespace tl
+} // namespace tl::catalogue_ui

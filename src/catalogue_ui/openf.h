@@ -15,23 +15,23 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace tl {
-
-namespace ui {
+namespace tl::widgets {
 class FlatButton;
 }
 
+namespace tl::catalogue_ui {
+
 // The open window: choose one catalogue entry to read. It only hides between showings, so
 // its sections, entries, selection and status texts stay as the user left them.
-class TOpenForm final : public ui::ModalDialog {
+class TOpenForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
     explicit TOpenForm(QWidget *parent = nullptr);
     ~TOpenForm() override;
 
-    TCatalogueTree &catalogue() { return tree_; }
+    catalogue::TCatalogueTree &catalogue() { return tree_; }
     // Runs `load` on the window's tree and shows what it leaves, also when it fails.
-    void loadCatalogue(const std::function<void(TCatalogueTree &)> &load);
+    void loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load);
 
     // Key and path of the selected entry (after the window ended with OK).
     std::string chosenKey() const;
@@ -41,8 +41,8 @@ public:
     QLabel *keyPanel = nullptr;  // panel 0
     QLabel *pathPanel = nullptr; // panel 1
     QWidget *Panel1 = nullptr;
-    ui::FlatButton *RxSpeedButton1 = nullptr; // "Open"
-    ui::FlatButton *RxSpeedButton2 = nullptr; // "Close"
+    widgets::FlatButton *RxSpeedButton1 = nullptr; // "Open"
+    widgets::FlatButton *RxSpeedButton2 = nullptr; // "Close"
     QWidget *Panel2 = nullptr;
     QFrame *Panel3 = nullptr;
     QHeaderView *HeaderControl1 = nullptr;
@@ -62,7 +62,7 @@ private:
 
     QTreeWidgetItem *selectedEntry() const;
 
-    TCatalogueTree tree_;
+    catalogue::TCatalogueTree tree_;
 };
 
-} // namespace tl
+} // namespace tl::catalogue_ui

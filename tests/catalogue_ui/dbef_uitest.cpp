@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_files.h"
-#include "catalogue/dbef.h"
-#include "catalogue/filef.h"
-#include "catalogue/foldf.h"
+#include "catalogue_ui/dbef.h"
+#include "catalogue_ui/filef.h"
+#include "catalogue_ui/foldf.h"
 #include "common/messages.h"
 #include "gui_driver.h"
 #include "tempdir.h"
@@ -27,6 +27,7 @@
 namespace {
 
 using namespace tl;
+using namespace tl::catalogue_ui;
 using namespace tl::test;
 
 // One line of a catalogue: a section at its level, its record name and its entries.
@@ -34,7 +35,7 @@ struct Section {
     int level;
     std::string label;
     std::string name;
-    std::vector<CatalogueEntry> entries;
+    std::vector<catalogue::CatalogueEntry> entries;
 };
 using Outline = std::vector<Section>;
 
@@ -62,7 +63,7 @@ std::string recordsBytes(const Outline &outline)
     put16(out, outline.size());
     for (const Section &s : outline) {
         std::string names, keys, paths;
-        for (const CatalogueEntry &e : s.entries) {
+        for (const catalogue::CatalogueEntry &e : s.entries) {
             names += e.name + "\r\n";
             keys += e.key + "\r\n";
             paths += e.path + "\r\n";
@@ -84,12 +85,12 @@ std::vector<std::string> shapeOf(const Outline &outline)
     return shape;
 }
 
-std::vector<std::string> shapeOf(TCatalogueTree &tree)
+std::vector<std::string> shapeOf(catalogue::TCatalogueTree &tree)
 {
     std::vector<std::string> shape;
     for (int i = 0; i < tree.NodeCount(); ++i) {
-        TSectionNode *node = tree.NodeAt(i);
-        shape.push_back(std::to_string(TCatalogueTree::Level(node)) + ":" + node->label);
+        catalogue::TSectionNode *node = tree.NodeAt(i);
+        shape.push_back(std::to_string(catalogue::TCatalogueTree::Level(node)) + ":" + node->label);
     }
     return shape;
 }
@@ -133,7 +134,8 @@ protected:
     {
         dir.write("tltree.trc", treeBytes(outline));
         dir.write("tlrecs.tdb", recordsBytes(outline));
-        form->loadCatalogue([this](TCatalogueTree &tree) { LoadDB(tree, dir.dir()); });
+        form->loadCatalogue(
+            [this](catalogue::TCatalogueTree &tree) { catalogue::LoadDB(tree, dir.dir()); });
         show();
     }
 
@@ -517,7 +519,7 @@ TEST_P(EditorCommands, RunFromTheMenuAndFromTheShortcutWhicheverPaneHasTheFocus)
     EXPECT_TRUE(allModalActionsRan());
     if (command.question) {
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(command.question)});
-        EXPECT_EQ(messages.asked.at(0).kind, ui::MessageKind::Confirmation);
+        EXPECT_EQ(messages.asked.at(0).kind, widgets::MessageKind::Confirmation);
         return;
     }
     EXPECT_TRUE(messages.asked.empty());
@@ -589,7 +591,7 @@ TEST_F(EditorTest, QuestionsShowLabelsAndNamesWithDoubleQuotesUnchanged)
         (QStringList{"Delete \"Say \"hi\"\" ?", "Delete \"the \"best\" one\" ?",
                      "Delete \"Say \"hi\"\" ?", "This folder exists subfolders!\r\n Delete?"}));
     for (const auto &asked : messages.asked) {
-        EXPECT_EQ(asked.kind, ui::MessageKind::Confirmation);
+        EXPECT_EQ(asked.kind, widgets::MessageKind::Confirmation);
         EXPECT_EQ(asked.title, QStringLiteral("Confirm"));
     }
 }
@@ -619,7 +621,7 @@ void answerBox(const QString &answer, QStringList *seen,
 
 TEST_F(EditorTest, RealQuestionBoxesHaveTheirTitleTextAndButtons)
 {
-    ui::setMessageHandler({}); // the real boxes
+    widgets::setMessageHandler({}); // the real boxes
     open(base);
     clickNode("A");
     markFilesUntouched();
@@ -725,7 +727,7 @@ TEST_F(EditorTest, ReloadShowsTheNewTreeWithNothingSelected)
     changed[1].label = "C2";
     dir.write("tltree.trc", treeBytes(changed));
     dir.write("tlrecs.tdb", recordsBytes(changed));
-    form->loadCatalogue([this](TCatalogueTree &t) { LoadDB(t, dir.dir()); });
+    form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     EXPECT_EQ(shapeOf(folder), shapeOf(changed));
     EXPECT_TRUE(folder->selectedItems().isEmpty());
     EXPECT_EQ(fileList->topLevelItemCount(), 0);
@@ -742,7 +744,8 @@ TEST_F(EditorTest, FailedLoadShowsWhatTheTreeHoldsAndPassesTheErrorOn)
     open(base);
     clickNode("D");
     dir.write("tltree.trc", "A\r\n\t\tB\r\n");
-    EXPECT_THROW(form->loadCatalogue([this](TCatalogueTree &t) { LoadDB(t, dir.dir()); }),
+    EXPECT_THROW(form->loadCatalogue(
+                     [this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); }),
                  std::exception);
     EXPECT_EQ(shapeOf(folder), shapeOf(form->catalogue()));
     EXPECT_EQ(shapeOf(folder), std::vector<std::string>{"0:A"});
@@ -771,7 +774,7 @@ TEST_F(EditorTest, SectionWithoutRecordShowsNoEntriesAndRefusesEntryCommands)
     // The records file holds one record for two lines of the tree file.
     dir.write("tltree.trc", "A\r\nB\r\n");
     dir.write("tlrecs.tdb", recordsBytes({{0, "A", "A", {{"n1", "k1", "p1"}}}}));
-    form->loadCatalogue([this](TCatalogueTree &t) { LoadDB(t, dir.dir()); });
+    form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     show();
     clickNode("A");
     ASSERT_EQ(fileList->topLevelItemCount(), 1);
@@ -783,7 +786,7 @@ TEST_F(EditorTest, SectionWithoutRecordShowsNoEntriesAndRefusesEntryCommands)
     pressKey(Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(msg::sectionWithoutRecord.data(),
                                                               msg::sectionWithoutRecord.size())});
-    EXPECT_EQ(messages.asked.at(0).kind, ui::MessageKind::Information);
+    EXPECT_EQ(messages.asked.at(0).kind, widgets::MessageKind::Information);
     EXPECT_TRUE(filesUntouched());
     EXPECT_EQ(form->catalogue().NodeAt(1)->record(), nullptr) << "left as it was";
 }
@@ -794,7 +797,7 @@ TEST_F(EditorTest, NewFileWithoutSelectedSectionSaysSoBeforeAnyDialog)
     pressKey(Qt::Key_Tab);
     pressKey(Qt::Key_F, Qt::ControlModifier);
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::Information);
+    EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::Information);
     EXPECT_EQ(messages.asked[0].text.toStdString(), msg::selectSectionFirst);
 }
 
@@ -825,7 +828,7 @@ TEST_P(EditorLabels, LabelIsStoredSoThatTheTreeFileReadsItBack)
     });
     clickMenu(QStringLiteral("New"), QStringLiteral("New section"));
     expectFiles({base[0], base[1], base[2], base[3], {0, c.stored, c.stored, {}}});
-    form->loadCatalogue([this](TCatalogueTree &t) { LoadDB(t, dir.dir()); });
+    form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     EXPECT_EQ(form->catalogue().NodeAt(4)->label, c.stored) << "read back at its place";
 }
 
@@ -876,7 +879,7 @@ TEST_F(EditorTest, FailedSaveIsReportedTheChangeStaysAndCloseDBKeepsTheWindowOpe
     answerFolderForm("E", true);
     pressKey(Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(messages.asked.size(), 1u);
-    EXPECT_EQ(messages.asked[0].kind, ui::MessageKind::ErrorReport);
+    EXPECT_EQ(messages.asked[0].kind, widgets::MessageKind::ErrorReport);
     EXPECT_EQ(messages.asked[0].title, QStringLiteral("Tomelet"));
     EXPECT_TRUE(messages.asked[0].text.contains(QStringLiteral("tltree.trc")))
         << messages.asked[0].text.toStdString();
@@ -895,7 +898,7 @@ TEST_F(EditorTest, CloseDBSavesAndEndsTheShowingTheCloseBoxOnlyEndsIt)
 {
     dir.write("tltree.trc", treeBytes(base));
     dir.write("tlrecs.tdb", recordsBytes(base));
-    form->loadCatalogue([this](TCatalogueTree &t) { LoadDB(t, dir.dir()); });
+    form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     markFilesUntouched();
     whenModalShown([&](QWidget *modal) {
         ASSERT_EQ(modal, form);

@@ -8,16 +8,16 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 
-namespace tl {
-
-namespace ui {
+namespace tl::widgets {
 class FlatButton;
 }
+
+namespace tl::catalogue_ui {
 
 // Asks for the three texts of a catalogue entry: name, key and document path. The caller
 // sets the caption, the confirm button's caption and the fields, shows the dialog and, after
 // OK, reads the fields.
-class TFileForm final : public ui::ModalDialog {
+class TFileForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
     explicit TFileForm(QWidget *parent = nullptr);
@@ -25,9 +25,9 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
-    ui::FlatButton *RxSpeedButton1 = nullptr; // "..."
-    ui::FlatButton *RxSpeedButton2 = nullptr; // confirm
-    ui::FlatButton *RxSpeedButton3 = nullptr; // "Cancel"
+    widgets::FlatButton *RxSpeedButton1 = nullptr; // "..."
+    widgets::FlatButton *RxSpeedButton2 = nullptr; // confirm
+    widgets::FlatButton *RxSpeedButton3 = nullptr; // "Cancel"
     QLineEdit *fname = nullptr;
     QLineEdit *fkey = nullptr;
     QLineEdit *fpath = nullptr;
@@ -45,4 +45,4 @@ private:
     QString lastChosen_;             // OpenDlg1 starts with it, for the program's run
 };
 
-} // namespace tl
+} // namespace tl::catalogue_ui

@@ -18,14 +18,14 @@ class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace tl {
+namespace tl::catalogue_ui {
 
 class TFolderForm;
 class TFileForm;
 class SectionTree;
 
 // The catalogue editor: the only place where the catalogue changes.
-class TDBForm final : public ui::ModalDialog {
+class TDBForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
     // The mark that a drag carries when a section is dragged in the sections tree.
@@ -38,9 +38,9 @@ public:
     // The dialogs are created after this window; the application hands them over.
     void setDialogs(TFolderForm *folderForm, TFileForm *fileForm);
 
-    TCatalogueTree &catalogue() { return tree_; }
+    catalogue::TCatalogueTree &catalogue() { return tree_; }
     // Runs `load` on the editor's tree and shows what it leaves, also when it fails.
-    void loadCatalogue(const std::function<void(TCatalogueTree &)> &load);
+    void loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load);
 
     // Menu commands.
     void Newsection1Click();
@@ -62,22 +62,22 @@ private:
     void createPanes();
     void connectHandlers();
 
-    TSectionNode *selectedNode() const;
-    QTreeWidgetItem *itemOf(const TSectionNode *node) const;
-    QTreeWidgetItem *addItemFor(TSectionNode *node);
+    catalogue::TSectionNode *selectedNode() const;
+    QTreeWidgetItem *itemOf(const catalogue::TSectionNode *node) const;
+    QTreeWidgetItem *addItemFor(catalogue::TSectionNode *node);
     void rebuildFolder();
     void selectItem(QTreeWidgetItem *item);
-    void moveItemOf(TSectionNode *node);
+    void moveItemOf(catalogue::TSectionNode *node);
     void clearList();
     void refillList();
     void save();
     bool askSectionLabel(const std::string &caption, const QString &confirm, std::string_view label,
                          std::string *typed);
-    bool askEntry(const QString &caption, const QString &confirm, const CatalogueEntry &entry,
-                  CatalogueEntry *typed);
+    bool askEntry(const QString &caption, const QString &confirm,
+                  const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed);
 
     std::string dataDir_;
-    TCatalogueTree tree_;
+    catalogue::TCatalogueTree tree_;
     TFolderForm *folderForm_ = nullptr;
     TFileForm *fileForm_ = nullptr;
     bool quiet_ = false; // selection changes made by the window itself do not refill the list
@@ -102,4 +102,4 @@ private:
     QTreeWidget *file_list = nullptr;
 };
 
-} // namespace tl
+} // namespace tl::catalogue_ui

@@ -1,4 +1,4 @@
-#include "catalogue/filef.h"
+#include "catalogue_ui/filef.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -10,7 +10,7 @@
 #include "widgets/messages.h"
 #include "widgets/textedge.h"
 
-namespace tl {
+namespace tl::catalogue_ui {
 
 namespace {
 
@@ -34,8 +34,8 @@ QLineEdit *makeField(const char *name, QRect geometry, QWidget *parent)
 
 // A fixed frame with a caption bar whose only button is the close box.
 TFileForm::TFileForm(QWidget *parent)
-    : ui::ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : widgets::ModalDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FileForm"));
     setWindowTitle(QStringLiteral("New file"));
@@ -45,17 +45,19 @@ TFileForm::TFileForm(QWidget *parent)
     Label2 = makeLabel(QStringLiteral("Key"), "Label2", 8, 56, this);
     Label3 = makeLabel(QStringLiteral("File path"), "Label3", 8, 104, this);
 
-    RxSpeedButton1 = new ui::FlatButton(QStringLiteral("..."), ui::ModalResult::None, this);
+    RxSpeedButton1 =
+        new widgets::FlatButton(QStringLiteral("..."), widgets::ModalResult::None, this);
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
     RxSpeedButton1->setGeometry(264, 120, 25, 21);
 
-    RxSpeedButton2 = new ui::FlatButton(QStringLiteral("Add"), ui::ModalResult::OK, this);
+    RxSpeedButton2 = new widgets::FlatButton(QStringLiteral("Add"), widgets::ModalResult::OK, this);
     RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
     RxSpeedButton2->setGeometry(8, 152, 81, 25);
     RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     RxSpeedButton2->setIconSize(QSize(16, 16));
 
-    RxSpeedButton3 = new ui::FlatButton(QStringLiteral("Cancel"), ui::ModalResult::Cancel, this);
+    RxSpeedButton3 =
+        new widgets::FlatButton(QStringLiteral("Cancel"), widgets::ModalResult::Cancel, this);
     RxSpeedButton3->setObjectName(QStringLiteral("RxSpeedButton3"));
     RxSpeedButton3->setGeometry(96, 152, 81, 25);
     RxSpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -76,12 +78,12 @@ TFileForm::TFileForm(QWidget *parent)
     OpenDlg1->setFileMode(QFileDialog::AnyFile);
     OpenDlg1->setAcceptMode(QFileDialog::AcceptOpen);
 
-    connect(RxSpeedButton1, &ui::FlatButton::activated, this, &TFileForm::RxSpeedButton1Click);
+    connect(RxSpeedButton1, &widgets::FlatButton::activated, this, &TFileForm::RxSpeedButton1Click);
 }
 
 void TFileForm::RxSpeedButton1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (!lastChosen_.isEmpty())
             OpenDlg1->selectFile(lastChosen_);
         if (OpenDlg1->exec() != QDialog::Accepted)
@@ -91,14 +93,14 @@ void TFileForm::RxSpeedButton1Click()
             return;
         lastChosen_ = chosen.first();
         const QByteArray path = QFile::encodeName(lastChosen_);
-        ui::setFieldBytes(fpath,
-                          std::string_view(path.constData(), static_cast<size_t>(path.size())));
+        widgets::setFieldBytes(
+            fpath, std::string_view(path.constData(), static_cast<size_t>(path.size())));
     });
 }
 
 void TFileForm::showEvent(QShowEvent *event)
 {
-    ui::ModalDialog::showEvent(event);
+    widgets::ModalDialog::showEvent(event);
     lastFocus_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -108,7 +110,7 @@ void TFileForm::hideEvent(QHideEvent *event)
     if (focused == fname || focused == fkey || focused == fpath)
         lastFocus_ = static_cast<QLineEdit *>(focused);
     move(pos()); // the next showing appears where this one ended, not centred again
-    ui::ModalDialog::hideEvent(event);
+    widgets::ModalDialog::hideEvent(event);
 }
 
-} // namespace tl
+} // namespace tl::catalogue_ui

@@ -8,17 +8,17 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "catalogue/filef.h"
-#include "catalogue/foldf.h"
+#include "catalogue_ui/filef.h"
+#include "catalogue_ui/foldf.h"
 #include "gui_driver.h"
 #include "tempdir.h"
 #include "widgets/flatbutton.h"
 #include "widgets/textedge.h"
 
-using tl::TFileForm;
-using tl::TFolderForm;
-using tl::ui::FlatButton;
-using tl::ui::ModalResult;
+using tl::catalogue_ui::TFileForm;
+using tl::catalogue_ui::TFolderForm;
+using tl::widgets::FlatButton;
+using tl::widgets::ModalResult;
 
 namespace {
 
@@ -27,9 +27,9 @@ struct BothDialogs {
     TFolderForm folderForm;
     TFileForm fileForm;
 
-    tl::ui::ModalDialog &pick(bool entryDialog)
+    tl::widgets::ModalDialog &pick(bool entryDialog)
     {
-        return entryDialog ? static_cast<tl::ui::ModalDialog &>(fileForm) : folderForm;
+        return entryDialog ? static_cast<tl::widgets::ModalDialog &>(fileForm) : folderForm;
     }
     FlatButton *confirm(bool entryDialog) const
     {
@@ -136,7 +136,7 @@ TEST_P(DialogEnding, GivesTheResultOfTheWayItEnded)
 {
     const EndingCase &c = GetParam();
     BothDialogs dialogs;
-    tl::ui::ModalDialog *dialog = &dialogs.pick(c.entryDialog);
+    tl::widgets::ModalDialog *dialog = &dialogs.pick(c.entryDialog);
     FlatButton *confirm = dialogs.confirm(c.entryDialog);
     FlatButton *cancel = dialogs.cancel(c.entryDialog);
     bool openAfter = false;
@@ -204,7 +204,7 @@ TEST_P(DialogKeys, EnterAndEscapeInAFieldDoNothing)
 {
     const KeyCase &c = GetParam();
     BothDialogs dialogs;
-    tl::ui::ModalDialog *dialog = &dialogs.pick(c.entryDialog);
+    tl::widgets::ModalDialog *dialog = &dialogs.pick(c.entryDialog);
     bool focusedField = false;
     bool openAfterKeys = false;
     ModalResult resultAfterKeys = ModalResult::OK;
@@ -236,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogKeys,
 // ---- focus, place and texts between showings
 
 // Shows the dialog, lets `during` act on it, then ends it with its Cancel button.
-void showOnce(tl::ui::ModalDialog &dialog, FlatButton *cancel, const std::function<void()> &during)
+void showOnce(tl::widgets::ModalDialog &dialog, FlatButton *cancel,
+              const std::function<void()> &during)
 {
     tl::test::whenModalShown([&](QWidget *) {
         EXPECT_TRUE(tl::test::focusInto(&dialog));
@@ -346,7 +347,7 @@ void answerFileDialog(QWidget *modal, const QString &typed, QString *startedWith
 TEST(ChooseFile, CancelLeavesThePathAndTheDialogOpen)
 {
     TFileForm form;
-    tl::ui::setFieldBytes(form.fpath, "docs/old.txt");
+    tl::widgets::setFieldBytes(form.fpath, "docs/old.txt");
     bool openAfter = false;
     QString pathAfter;
     showOnce(form, form.RxSpeedButton3, [&] {
@@ -388,7 +389,7 @@ TEST(ChooseFile, ChosenFileFillsThePathWithItsFullPathAndTheNextUseStartsThere)
 
     // Another showing, for another entry, with a path of its own and a file that does not
     // exist yet: the file dialog starts with the file chosen before.
-    tl::ui::setFieldBytes(form.fpath, "elsewhere.txt");
+    tl::widgets::setFieldBytes(form.fpath, "elsewhere.txt");
     QString startedWith;
     showOnce(form, form.RxSpeedButton3, [&] {
         tl::test::whenModalShown([&](QWidget *modal) {
@@ -399,7 +400,7 @@ TEST(ChooseFile, ChosenFileFillsThePathWithItsFullPathAndTheNextUseStartsThere)
     });
     EXPECT_EQ(startedWith, QString::fromStdString(dir.file("guide.txt")));
     EXPECT_EQ(pathAfter, QString::fromStdString(dir.file("new.txt")));
-    EXPECT_EQ(tl::ui::fieldBytes(form.fpath), dir.file("new.txt"));
+    EXPECT_EQ(tl::widgets::fieldBytes(form.fpath), dir.file("new.txt"));
 }
 
 } // namespace

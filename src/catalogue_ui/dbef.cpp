@@ -1,4 +1,4 @@
-#include "catalogue/dbef.h"
+#include "catalogue_ui/dbef.h"
 
 #include <QAction>
 #include <QDrag>
@@ -18,24 +18,25 @@
 #include <QVBoxLayout>
 
 #include "catalogue/catalogue_files.h"
-#include "catalogue/filef.h"
-#include "catalogue/foldf.h"
+#include "catalogue_ui/filef.h"
+#include "catalogue_ui/foldf.h"
 #include "common/messages.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
 
-namespace tl {
+namespace tl::catalogue_ui {
 
 namespace {
 
 constexpr int nodeRole = Qt::UserRole;  // sections tree: the node an item stands for
 constexpr int bytesRole = Qt::UserRole; // entries list: a column's text as its bytes
 
-TSectionNode *nodeOf(const QTreeWidgetItem *item)
+catalogue::TSectionNode *nodeOf(const QTreeWidgetItem *item)
 {
-    return item ? reinterpret_cast<TSectionNode *>(item->data(0, nodeRole).value<quintptr>())
+    return item ? reinterpret_cast<catalogue::TSectionNode *>(
+                      item->data(0, nodeRole).value<quintptr>())
                 : nullptr;
 }
 
@@ -75,7 +76,7 @@ std::string withoutLeadingBlanks(std::string text)
 }
 
 // The node's place among its siblings.
-int positionOf(const TSectionNode *node, const TCatalogueTree &tree)
+int positionOf(const catalogue::TSectionNode *node, const catalogue::TCatalogueTree &tree)
 {
     const auto &siblings = node->parent() ? node->parent()->children() : tree.topLevel();
     for (size_t i = 0; i < siblings.size(); ++i)
@@ -84,10 +85,10 @@ int positionOf(const TSectionNode *node, const TCatalogueTree &tree)
     return -1;
 }
 
-QTreeWidgetItem *newItemFor(TSectionNode *node)
+QTreeWidgetItem *newItemFor(catalogue::TSectionNode *node)
 {
     auto *item = new QTreeWidgetItem;
-    item->setText(0, ui::catalogueText(node->label));
+    item->setText(0, widgets::catalogueText(node->label));
     item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
     return item;
 }
@@ -227,8 +228,8 @@ private:
 };
 
 TDBForm::TDBForm(std::string dataDir, QWidget *parent)
-    : ui::ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint),
+    : widgets::ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint),
       dataDir_(std::move(dataDir))
 {
     setObjectName(QStringLiteral("DBForm"));
@@ -349,7 +350,7 @@ void TDBForm::createPanes()
     file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     new FocusOnlySelection(file_list);
 
-    vgSplitter1 = ui::makeSplitter(Panel1, file_list, 185, this);
+    vgSplitter1 = widgets::makeSplitter(Panel1, file_list, 185, this);
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -386,7 +387,7 @@ void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
     fileForm_ = fileForm;
 }
 
-void TDBForm::loadCatalogue(const std::function<void(TCatalogueTree &)> &load)
+void TDBForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load)
 {
     // The items point at the nodes that the load frees: they go first.
     quiet_ = true;
@@ -404,16 +405,16 @@ void TDBForm::loadCatalogue(const std::function<void(TCatalogueTree &)> &load)
 
 // ---- the sections tree and the entries list
 
-TSectionNode *TDBForm::selectedNode() const
+catalogue::TSectionNode *TDBForm::selectedNode() const
 {
     const QList<QTreeWidgetItem *> selected = folder->selectedItems();
     return selected.isEmpty() ? nullptr : nodeOf(selected.first());
 }
 
-QTreeWidgetItem *TDBForm::itemOf(const TSectionNode *node) const
+QTreeWidgetItem *TDBForm::itemOf(const catalogue::TSectionNode *node) const
 {
     std::vector<int> path;
-    for (const TSectionNode *n = node; n; n = n->parent())
+    for (const catalogue::TSectionNode *n = node; n; n = n->parent())
         path.push_back(positionOf(n, tree_));
     QTreeWidgetItem *item = nullptr;
     for (auto at = path.rbegin(); at != path.rend(); ++at)
@@ -421,10 +422,10 @@ QTreeWidgetItem *TDBForm::itemOf(const TSectionNode *node) const
     return item;
 }
 
-QTreeWidgetItem *TDBForm::addItemFor(TSectionNode *node)
+QTreeWidgetItem *TDBForm::addItemFor(catalogue::TSectionNode *node)
 {
     QTreeWidgetItem *item = newItemFor(node);
-    const TSectionNode *parent = node->parent();
+    const catalogue::TSectionNode *parent = node->parent();
     const int at = positionOf(node, tree_);
     if (QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr)
         parentItem->insertChild(at, item);
@@ -438,12 +439,13 @@ void TDBForm::rebuildFolder()
     quiet_ = true;
     folder->clear();
     QList<QTreeWidgetItem *> top;
-    std::function<QTreeWidgetItem *(TSectionNode *)> build = [&](TSectionNode *node) {
-        QTreeWidgetItem *item = newItemFor(node);
-        for (const auto &child : node->children())
-            item->addChild(build(child.get()));
-        return item;
-    };
+    std::function<QTreeWidgetItem *(catalogue::TSectionNode *)> build =
+        [&](catalogue::TSectionNode *node) {
+            QTreeWidgetItem *item = newItemFor(node);
+            for (const auto &child : node->children())
+                item->addChild(build(child.get()));
+            return item;
+        };
     for (const auto &node : tree_.topLevel())
         top.append(build(node.get()));
     folder->addTopLevelItems(top);
@@ -475,20 +477,20 @@ void TDBForm::clearList()
 
 void TDBForm::folderChange()
 {
-    ui::guarded([&] {
-        TSectionNode *node = selectedNode();
+    widgets::guarded([&] {
+        catalogue::TSectionNode *node = selectedNode();
         if (!node)
             return; // the list keeps its rows
         clearList();
-        const TFDB *record = node->record();
+        const catalogue::TFDB *record = node->record();
         if (!record)
             return; // a node without a record has no entries to show
-        for (int i = 0, count = EntryCount(*record); i < count; ++i) {
-            const CatalogueEntry entry = EntryAt(*record, i);
+        for (int i = 0, count = catalogue::EntryCount(*record); i < count; ++i) {
+            const catalogue::CatalogueEntry entry = catalogue::EntryAt(*record, i);
             auto *row = new QTreeWidgetItem;
             const std::string_view texts[] = {entry.name, entry.key, entry.path};
             for (int column = 0; column < 3; ++column) {
-                row->setText(column, ui::catalogueText(texts[column]));
+                row->setText(column, widgets::catalogueText(texts[column]));
                 row->setData(column, bytesRole, asBytes(texts[column]));
             }
             file_list->addTopLevelItem(row);
@@ -504,7 +506,7 @@ void TDBForm::refillList()
 
 void TDBForm::save()
 {
-    SaveDB(tree_, dataDir_);
+    catalogue::SaveDB(tree_, dataDir_);
 }
 
 // ---- asking for texts
@@ -512,28 +514,28 @@ void TDBForm::save()
 bool TDBForm::askSectionLabel(const std::string &caption, const QString &confirm,
                               std::string_view label, std::string *typed)
 {
-    folderForm_->setWindowTitle(ui::catalogueText(caption));
+    folderForm_->setWindowTitle(widgets::catalogueText(caption));
     folderForm_->RxSpeedButton1->setText(confirm);
-    ui::setFieldBytes(folderForm_->fname, label);
-    if (folderForm_->showModal() != ui::ModalResult::OK)
+    widgets::setFieldBytes(folderForm_->fname, label);
+    if (folderForm_->showModal() != widgets::ModalResult::OK)
         return false;
-    *typed = withoutLeadingBlanks(singleLine(ui::fieldBytes(folderForm_->fname)));
+    *typed = withoutLeadingBlanks(singleLine(widgets::fieldBytes(folderForm_->fname)));
     return true;
 }
 
-bool TDBForm::askEntry(const QString &caption, const QString &confirm, const CatalogueEntry &entry,
-                       CatalogueEntry *typed)
+bool TDBForm::askEntry(const QString &caption, const QString &confirm,
+                       const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed)
 {
     fileForm_->setWindowTitle(caption);
     fileForm_->RxSpeedButton2->setText(confirm);
-    ui::setFieldBytes(fileForm_->fname, entry.name);
-    ui::setFieldBytes(fileForm_->fkey, entry.key);
-    ui::setFieldBytes(fileForm_->fpath, entry.path);
-    if (fileForm_->showModal() != ui::ModalResult::OK)
+    widgets::setFieldBytes(fileForm_->fname, entry.name);
+    widgets::setFieldBytes(fileForm_->fkey, entry.key);
+    widgets::setFieldBytes(fileForm_->fpath, entry.path);
+    if (fileForm_->showModal() != widgets::ModalResult::OK)
         return false;
-    typed->name = singleLine(ui::fieldBytes(fileForm_->fname));
-    typed->key = singleLine(ui::fieldBytes(fileForm_->fkey));
-    typed->path = singleLine(ui::fieldBytes(fileForm_->fpath));
+    typed->name = singleLine(widgets::fieldBytes(fileForm_->fname));
+    typed->key = singleLine(widgets::fieldBytes(fileForm_->fkey));
+    typed->path = singleLine(widgets::fieldBytes(fileForm_->fpath));
     return true;
 }
 
@@ -541,11 +543,11 @@ bool TDBForm::askEntry(const QString &caption, const QString &confirm, const Cat
 
 void TDBForm::Newsection1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         std::string label;
         if (!askSectionLabel("New section", QStringLiteral("Add"), {}, &label))
             return;
-        TSectionNode *node = tree_.AddSection(selectedNode(), label);
+        catalogue::TSectionNode *node = tree_.AddSection(selectedNode(), label);
         selectItem(addItemFor(node));
         save();
     });
@@ -553,11 +555,11 @@ void TDBForm::Newsection1Click()
 
 void TDBForm::Newsubsection1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         std::string label;
         if (!askSectionLabel("New subsection", QStringLiteral("Add"), {}, &label))
             return;
-        TSectionNode *node = tree_.AddSubsection(selectedNode(), label);
+        catalogue::TSectionNode *node = tree_.AddSubsection(selectedNode(), label);
         selectItem(addItemFor(node));
         save();
     });
@@ -565,21 +567,21 @@ void TDBForm::Newsubsection1Click()
 
 void TDBForm::Newfile1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         // Told before the dialog, so that nothing typed is thrown away.
-        TSectionNode *node = selectedNode();
+        catalogue::TSectionNode *node = selectedNode();
         if (!node) {
-            ui::showInformation(msg::selectSectionFirst);
+            widgets::showInformation(msg::selectSectionFirst);
             return;
         }
         if (!node->record()) {
-            ui::showInformation(msg::sectionWithoutRecord);
+            widgets::showInformation(msg::sectionWithoutRecord);
             return;
         }
-        CatalogueEntry entry;
+        catalogue::CatalogueEntry entry;
         if (!askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {}, &entry))
             return;
-        AddEntry(*node->record(), entry);
+        catalogue::AddEntry(*node->record(), entry);
         refillList();
         save();
     });
@@ -587,32 +589,32 @@ void TDBForm::Newfile1Click()
 
 void TDBForm::Editsection1Click()
 {
-    ui::guarded([&] {
-        TSectionNode *node = selectedNode();
+    widgets::guarded([&] {
+        catalogue::TSectionNode *node = selectedNode();
         if (!node)
             return;
         std::string label;
         if (!askSectionLabel("Edit:" + node->label, QStringLiteral("Change"), node->label, &label))
             return;
-        TCatalogueTree::RenameSection(node, label);
-        itemOf(node)->setText(0, ui::catalogueText(node->label));
+        catalogue::TCatalogueTree::RenameSection(node, label);
+        itemOf(node)->setText(0, widgets::catalogueText(node->label));
         save();
     });
 }
 
 void TDBForm::Editfile1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         QTreeWidgetItem *row = file_list->selectedItems().value(0);
-        TSectionNode *node = selectedNode();
+        catalogue::TSectionNode *node = selectedNode();
         if (!row || !node || !node->record())
             return;
-        TFDB &record = *node->record();
+        catalogue::TFDB &record = *node->record();
         const int index = file_list->indexOfTopLevelItem(row);
-        CatalogueEntry entry;
-        if (askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"), EntryAt(record, index),
-                     &entry))
-            ChangeEntry(record, index, entry);
+        catalogue::CatalogueEntry entry;
+        if (askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"),
+                     catalogue::EntryAt(record, index), &entry))
+            catalogue::ChangeEntry(record, index, entry);
         refillList();
         save();
     });
@@ -620,12 +622,12 @@ void TDBForm::Editfile1Click()
 
 void TDBForm::Deletesection1Click()
 {
-    ui::guarded([&] {
-        TSectionNode *node = selectedNode();
+    widgets::guarded([&] {
+        catalogue::TSectionNode *node = selectedNode();
         if (!node)
             return;
-        if (ui::confirm(msg::deleteQuestion(node->label)) &&
-            (!node->hasChildren() || ui::confirm(msg::deleteSubfolders))) {
+        if (widgets::confirm(msg::deleteQuestion(node->label)) &&
+            (!node->hasChildren() || widgets::confirm(msg::deleteSubfolders))) {
             QTreeWidgetItem *item = itemOf(node);
             QTreeWidgetItem *parent = item->parent();
             const int at = parent ? parent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
@@ -648,15 +650,15 @@ void TDBForm::Deletesection1Click()
 
 void TDBForm::Deletefile1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         QTreeWidgetItem *row = file_list->selectedItems().value(0);
-        TSectionNode *node = selectedNode();
+        catalogue::TSectionNode *node = selectedNode();
         if (!row || !node || !node->record())
             return;
         const QByteArray name = row->data(0, bytesRole).toByteArray();
-        if (!ui::confirm(msg::deleteQuestion(std::string_view(name.constData(), name.size()))))
+        if (!widgets::confirm(msg::deleteQuestion(std::string_view(name.constData(), name.size()))))
             return;
-        DeleteEntry(*node->record(), file_list->indexOfTopLevelItem(row));
+        catalogue::DeleteEntry(*node->record(), file_list->indexOfTopLevelItem(row));
         delete row;
         save();
         folderChange();
@@ -665,7 +667,7 @@ void TDBForm::Deletefile1Click()
 
 void TDBForm::CloseDB1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         save();
         close();
     });
@@ -681,20 +683,20 @@ bool TDBForm::folderDragOver(const QMimeData *data) const
 
 void TDBForm::folderDragDrop(const QPoint &point)
 {
-    ui::guarded([&] {
-        TSectionNode *node = selectedNode();
+    widgets::guarded([&] {
+        catalogue::TSectionNode *node = selectedNode();
         if (!node)
             return;
         QTreeWidgetItem *row = nullptr;
         switch (folder->zoneAt(point, &row)) {
         case SectionTree::Zone::Label:
-            tree_.MoveSection(node, nodeOf(row), TMoveMode::mmLastChild);
+            tree_.MoveSection(node, nodeOf(row), catalogue::TMoveMode::mmLastChild);
             break;
         case SectionTree::Zone::BelowLast:
-            tree_.MoveSection(node, nullptr, TMoveMode::mmLastSibling);
+            tree_.MoveSection(node, nullptr, catalogue::TMoveMode::mmLastSibling);
             break;
         case SectionTree::Zone::Indent:
-            tree_.MoveSection(node, nodeOf(row), TMoveMode::mmBefore);
+            tree_.MoveSection(node, nodeOf(row), catalogue::TMoveMode::mmBefore);
             break;
         case SectionTree::Zone::Nothing:
             return;
@@ -706,10 +708,10 @@ void TDBForm::folderDragDrop(const QPoint &point)
 
 // Puts the selected item where the model now holds its node; its subtree goes with it. The
 // node stays selected without refilling the list, and its new parent shows it.
-void TDBForm::moveItemOf(TSectionNode *node)
+void TDBForm::moveItemOf(catalogue::TSectionNode *node)
 {
     QTreeWidgetItem *item = folder->selectedItems().value(0);
-    TSectionNode *parent = node->parent();
+    catalogue::TSectionNode *parent = node->parent();
     const int at = positionOf(node, tree_);
     QTreeWidgetItem *oldParent = item->parent();
     const int oldAt = oldParent ? oldParent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
@@ -744,4 +746,4 @@ void TDBForm::moveItemOf(TSectionNode *node)
     quiet_ = false;
 }
 
-} // namespace tl
+} // namespace tl::catalogue_ui

@@ -1,4 +1,4 @@
-#include "catalogue/openf.h"
+#include "catalogue_ui/openf.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -16,7 +16,7 @@
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
 
-namespace tl {
+namespace tl::catalogue_ui {
 
 namespace {
 
@@ -54,17 +54,17 @@ std::string itemBytes(const QTreeWidgetItem *item, int role)
     return item->data(0, role).toByteArray().toStdString();
 }
 
-TSectionNode *nodeOf(const QTreeWidgetItem *item)
+catalogue::TSectionNode *nodeOf(const QTreeWidgetItem *item)
 {
-    return static_cast<TSectionNode *>(item->data(0, nodeRole).value<void *>());
+    return static_cast<catalogue::TSectionNode *>(item->data(0, nodeRole).value<void *>());
 }
 
 void addNodes(QTreeWidgetItem *parentItem, QTreeWidget *view,
-              const std::vector<std::unique_ptr<TSectionNode>> &nodes)
+              const std::vector<std::unique_ptr<catalogue::TSectionNode>> &nodes)
 {
     for (const auto &node : nodes) {
         auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(view);
-        item->setText(0, ui::catalogueText(node->label));
+        item->setText(0, widgets::catalogueText(node->label));
         item->setData(0, nodeRole, QVariant::fromValue(static_cast<void *>(node.get())));
         addNodes(item, view, node->children());
     }
@@ -73,8 +73,8 @@ void addNodes(QTreeWidgetItem *parentItem, QTreeWidget *view,
 } // namespace
 
 TOpenForm::TOpenForm(QWidget *parent)
-    : ui::ModalDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint)
+    : widgets::ModalDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("OpenForm"));
     setWindowTitle(QStringLiteral("Open"));
@@ -138,17 +138,19 @@ void TOpenForm::createComponents()
     file_list->setSelectionMode(QAbstractItemView::SingleSelection);
     hotTrack(file_list);
 
-    vgSplitter1 = ui::makeSplitter(Panel3, file_list, 185, Panel2);
+    vgSplitter1 = widgets::makeSplitter(Panel3, file_list, 185, Panel2);
     panel2Layout->addWidget(vgSplitter1);
     layout->addWidget(Panel2, 1);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
-    RxSpeedButton1 = new ui::FlatButton(QStringLiteral("Open"), ui::ModalResult::OK, Panel1);
+    RxSpeedButton1 =
+        new widgets::FlatButton(QStringLiteral("Open"), widgets::ModalResult::OK, Panel1);
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
     RxSpeedButton1->setGeometry(8, 8, 81, 25);
-    RxSpeedButton2 = new ui::FlatButton(QStringLiteral("Close"), ui::ModalResult::Cancel, Panel1);
+    RxSpeedButton2 =
+        new widgets::FlatButton(QStringLiteral("Close"), widgets::ModalResult::Cancel, Panel1);
     RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
     RxSpeedButton2->setGeometry(96, 8, 81, 25);
     layout->addWidget(Panel1);
@@ -178,11 +180,11 @@ void TOpenForm::connectHandlers()
             [this] { file_list->viewport()->setCursor(Qt::PointingHandCursor); });
     connect(file_list, &QTreeWidget::viewportEntered, this,
             [this] { file_list->viewport()->unsetCursor(); });
-    connect(RxSpeedButton1, &ui::FlatButton::activated, this, &TOpenForm::RxSpeedButton1Click);
-    connect(RxSpeedButton2, &ui::FlatButton::activated, this, &TOpenForm::RxSpeedButton2Click);
+    connect(RxSpeedButton1, &widgets::FlatButton::activated, this, &TOpenForm::RxSpeedButton1Click);
+    connect(RxSpeedButton2, &widgets::FlatButton::activated, this, &TOpenForm::RxSpeedButton2Click);
 }
 
-void TOpenForm::loadCatalogue(const std::function<void(TCatalogueTree &)> &load)
+void TOpenForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load)
 {
     // The items point at nodes that the load frees: they go first.
     folder->clear();
@@ -221,7 +223,7 @@ std::string TOpenForm::chosenPath() const
 
 void TOpenForm::folderChange()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         const QList<QTreeWidgetItem *> selected = folder->selectedItems();
         if (selected.isEmpty())
             return;
@@ -229,15 +231,15 @@ void TOpenForm::folderChange()
         file_list->clear();
         file_list->setUpdatesEnabled(true);
         // A section read from a tree file without its record shows no entries.
-        const TFDB *record = nodeOf(selected.first())->record();
+        const catalogue::TFDB *record = nodeOf(selected.first())->record();
         if (!record)
             return;
-        for (int i = 0; i < EntryCount(*record); ++i) {
+        for (int i = 0; i < catalogue::EntryCount(*record); ++i) {
             // Lists of unequal length (files that do not match) stop the filling with
             // "List index out of bounds" before anything outside them is read.
-            const CatalogueEntry entry = EntryAt(*record, i);
+            const catalogue::CatalogueEntry entry = catalogue::EntryAt(*record, i);
             auto *item = new QTreeWidgetItem(file_list);
-            item->setText(0, ui::catalogueText(entry.name));
+            item->setText(0, widgets::catalogueText(entry.name));
             item->setData(0, keyRole, QByteArray::fromStdString(entry.key));
             item->setData(0, pathRole, QByteArray::fromStdString(entry.path));
         }
@@ -246,27 +248,27 @@ void TOpenForm::folderChange()
 
 void TOpenForm::file_listChange(QTreeWidgetItem *item)
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (!item || !selectedEntry())
             return;
-        keyPanel->setText(keyPrefix + ui::catalogueText(itemBytes(item, keyRole)));
-        pathPanel->setText(pathPrefix + ui::catalogueText(itemBytes(item, pathRole)));
+        keyPanel->setText(keyPrefix + widgets::catalogueText(itemBytes(item, keyRole)));
+        pathPanel->setText(pathPrefix + widgets::catalogueText(itemBytes(item, pathRole)));
     });
 }
 
 void TOpenForm::RxSpeedButton1Click()
 {
-    ui::guarded([&] {
+    widgets::guarded([&] {
         if (selectedEntry())
             return; // the button's OK ends the window
-        ui::showError(msg::unselectedName);
-        setModalResult(ui::ModalResult::None);
+        widgets::showError(msg::unselectedName);
+        setModalResult(widgets::ModalResult::None);
     });
 }
 
 void TOpenForm::RxSpeedButton2Click()
 {
-    ui::guarded([&] { close(); });
+    widgets::guarded([&] { close(); });
 }
 
-} // namespace tl
+} // namespace tl::catalogue_ui

@@ -66,7 +66,8 @@ TEST(LineList, EditsInPlaceAndRefusesIndexesOutside)
             list.at(bad);
             FAIL() << "no error for index " << bad;
         } catch (const tl::Error &e) {
-            EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(bad) + ")");
+            EXPECT_EQ(std::string(e.what()),
+                      "List index out of bounds (" + std::to_string(bad) + ")");
         }
         EXPECT_THROW(list.replace(bad, "x"), tl::Error);
         EXPECT_THROW(list.remove(bad), tl::Error);

@@ -13,12 +13,12 @@ TEST(IsValidUtf8, TellsWellFormedFromOtherBytes)
         {"", true},
         {"plain ascii text, longer than one word", true},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", true},
-        {"caf\xe9", false},                 // Latin-1
-        {"\xc0\xaf", false},                // overlong
-        {"\xed\xa0\x80", false},            // surrogate
-        {"\xf4\x90\x80\x80", false},        // past U+10FFFF
-        {"abcdefgh\xe2\x82", false},        // cut at the end
-        {"\xe2\x28\xa1", false},            // bad continuation
+        {"caf\xe9", false},          // Latin-1
+        {"\xc0\xaf", false},         // overlong
+        {"\xed\xa0\x80", false},     // surrogate
+        {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+        {"abcdefgh\xe2\x82", false}, // cut at the end
+        {"\xe2\x28\xa1", false},     // bad continuation
     };
     for (const Case &c : cases)
         EXPECT_EQ(tl::isValidUtf8(c.bytes), c.valid) << c.bytes;

@@ -36,7 +36,8 @@ public:
     std::string write(std::string_view name, std::string_view bytes) const
     {
         std::string p = file(name);
-        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
     std::string read(std::string_view name) const

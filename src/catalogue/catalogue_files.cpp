@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_tree.h"
-#include "catalogue/fileio.h"
 #include "common/error.h"
+#include "common/fileio.h"
 #include "common/lines.h"
 #include "common/messages.h"
 
@@ -30,24 +30,13 @@ constexpr int maxNodes = 65535;
 
 using fileio::Fd;
 
-// Opens a file without sharing: a lock held by anyone else makes the open fail.
-Fd openUnshared(const std::string &path, int flags, mode_t mode = 0)
-{
-    Fd fd = fileio::open(path, flags, mode);
-    if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        fd.close();
-    return fd;
-}
+using fileio::openUnshared;
 
 Fd openForReading(const std::string &path)
 {
-    // Anything but a regular file is refused, before opening it when that can be told (a
-    // device may act on being opened); non-blocking, so that a FIFO cannot hang the program.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw Error(msg::cannotOpenFile(path));
-    Fd fd = openUnshared(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    Fd fd = fileio::openToRead(path, st);
+    if (!fd.valid())
         throw Error(msg::cannotOpenFile(path));
     return fd;
 }
@@ -253,10 +242,7 @@ public:
     }
 
 private:
-    static int tryLock(const Fd &folder)
-    {
-        return ::flock(folder.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-    }
+    static int tryLock(const Fd &folder) { return fileio::lockUnshared(folder.get()) ? 0 : errno; }
 
     void release()
     {
@@ -315,7 +301,7 @@ public:
             throw Error(msg::cannotCreateFile(file.shown));
         }
         struct stat st {};
-        if (::flock(oldFile.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(oldFile.get(), &st) != 0)
+        if (!fileio::lockUnshared(oldFile.get()) || ::fstat(oldFile.get(), &st) != 0)
             throw Error(msg::cannotCreateFile(file.shown));
         oldMode = st.st_mode & 07777;
     }

@@ -1,11 +1,7 @@
 #include "reader/docfile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 
 #include "common/error.h"
@@ -17,27 +13,14 @@ namespace tl::reader {
 
 DocumentFile::DocumentFile(const std::string &path) : path_(path)
 {
-    // Non-blocking only for the open itself, so that a FIFO without a writer cannot hang it.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0)
-        fail();
     // Only a regular file has an end to read to: a FIFO or a device may keep the read
     // waiting for ever or never end, and a folder holds no text.
     struct stat st {};
-    const bool ok = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
-                    ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
-                    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) == 0;
-    if (!ok) {
-        ::close(fd_);
+    fd_ = fileio::openToRead(path, st);
+    if (!fd_.valid())
         fail();
-    }
     size_ = static_cast<std::uint64_t>(st.st_size);
     modified_ = st.st_mtim;
-}
-
-DocumentFile::~DocumentFile()
-{
-    ::close(fd_); // also drops the lock
 }
 
 void DocumentFile::fail() const
@@ -53,7 +36,7 @@ void DocumentFile::failChanged() const
 void DocumentFile::checkUnchanged() const
 {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
+    if (::fstat(fd_.get(), &st) != 0)
         fail();
     if (static_cast<std::uint64_t>(st.st_size) != size_ || st.st_mtim.tv_sec != modified_.tv_sec ||
         st.st_mtim.tv_nsec != modified_.tv_nsec)
@@ -69,26 +52,26 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
     // the end of the file exactly there, and size and time must not have moved by the end.
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd_, chunk.get(), chunkBytes);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = fileio::readSome(fd_.get(), chunk.get(), chunkBytes);
+        if (got < 0)
             fail();
+        total += static_cast<std::uint64_t>(got);
+        if (total > size_)
+            failChanged(); // extended: stop before it grows any further
+        const std::string_view piece(chunk.get(), static_cast<std::size_t>(got));
+        if (!piece.empty()) {
+            asciiOnly_ = asciiOnly_ && isAscii(piece);
+            const bool more = builder.append(piece);
+            if (seen)
+                seen(builder.written(), false);
+            if (!more)
+                break;
         }
-        if (got == 0) {
+        if (piece.size() < chunkBytes) { // the end of the file
             if (total != size_)
                 failChanged(); // cut
             break;
         }
-        total += static_cast<std::uint64_t>(got);
-        if (total > size_)
-            failChanged(); // extended: stop before it grows any further
-        asciiOnly_ = asciiOnly_ && isAscii({chunk.get(), static_cast<std::size_t>(got)});
-        const bool more = builder.append({chunk.get(), static_cast<std::size_t>(got)});
-        if (seen)
-            seen(builder.written(), false);
-        if (!more)
-            break;
     }
     checkUnchanged(); // rewritten in place, or cut after the last read
     DocText text = builder.finish();

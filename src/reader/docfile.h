@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileio.h"
 #include "reader/doctext.h"
 
 namespace tl::reader {
@@ -21,7 +22,6 @@ public:
     static constexpr std::size_t defaultChunkBytes = std::size_t(256) << 10;
 
     explicit DocumentFile(const std::string &path);
-    ~DocumentFile();
     DocumentFile(const DocumentFile &) = delete;
     DocumentFile &operator=(const DocumentFile &) = delete;
 
@@ -50,7 +50,7 @@ private:
     void checkUnchanged() const;
 
     std::string path_;
-    int fd_ = -1;
+    fileio::Fd fd_; // closing it drops the lock
     // Size and modification time at opening, to tell a file that changes while it is read.
     std::uint64_t size_ = 0;
     std::timespec modified_{};

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "catalogue/fileio.h"
+#include "common/fileio.h"
 
 namespace tl::test {
 using namespace tl::catalogue;

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 
-// The file-system calls of the catalogue files, each through one small wrapper so that a
-// test can stop the program or fail the call at any of them.
+// The program's POSIX file layer, for the documents it reads and the catalogue files it
+// keeps. Every call below that opens, reads, writes, flushes, or changes a file's mode or
+// names goes through one small seam, so that a test can fail it or stop the program there.
 
 namespace tl::detail {
 
@@ -23,7 +25,7 @@ extern FileCallHook fileCallHook;
 
 namespace tl::fileio {
 
-// A descriptor closed when it goes out of scope.
+// A descriptor closed when it goes out of scope; closing also drops its lock.
 class Fd {
 public:
     Fd() = default;
@@ -48,10 +50,27 @@ private:
 };
 
 // Each returns false (or an invalid Fd) with errno set when the call fails.
+
 Fd open(const std::string &path, int flags, mode_t mode = 0); // always close-on-exec
-bool writeAll(int fd, std::string_view bytes);
-// Reads up to `size` bytes, fewer only at the end of the file; -1 on failure.
+
+// Takes the descriptor's file without sharing: an exclusive lock, refused at once (never
+// waited for) while anyone else holds one. It binds only those who lock too; it lasts until
+// the last descriptor of that opening is closed.
+bool lockUnshared(int fd);
+
+// A file opened without sharing: a lock held by anyone else makes the open fail.
+Fd openUnshared(const std::string &path, int flags, mode_t mode = 0);
+
+// A regular file opened without sharing, to read; `info` is its state at opening. Anything
+// but a regular file is refused (errno EINVAL), before it is opened when that can be told
+// (opening a device may act on it). The open itself never waits, so that a FIFO cannot hang
+// the program; reads then wait as usual.
+Fd openToRead(const std::string &path, struct stat &info);
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on failure. A piece that
+// comes whole is one read call; one that comes short is read on, to its end.
 ssize_t readSome(int fd, char *into, size_t size);
+bool writeAll(int fd, std::string_view bytes);
 bool sync(int fd);
 bool chmod(int fd, mode_t mode);
 bool link(const std::string &from, const std::string &to);

@@ -1,9 +1,9 @@
-#include "catalogue/fileio.h"
+#include "common/fileio.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace tl::detail {
@@ -39,6 +39,43 @@ Fd open(const std::string &path, int flags, mode_t mode)
     if (failedByHook(detail::FileCall::Open))
         return Fd();
     return Fd(::open(path.c_str(), flags | O_CLOEXEC, mode));
+}
+
+bool lockUnshared(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+Fd openUnshared(const std::string &path, int flags, mode_t mode)
+{
+    Fd fd = open(path, flags, mode);
+    if (fd.valid() && !lockUnshared(fd.get()))
+        fd.close();
+    return fd;
+}
+
+Fd openToRead(const std::string &path, struct stat &info)
+{
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return Fd();
+    }
+    Fd fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!fd.valid())
+        return fd;
+    // Its type again: the name may have been given to something else meanwhile.
+    if (::fstat(fd.get(), &info) != 0)
+        return Fd();
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return Fd();
+    }
+    if (!lockUnshared(fd.get()))
+        return Fd();
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Fd();
+    return fd;
 }
 
 bool writeAll(int fd, std::string_view bytes)

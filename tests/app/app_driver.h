@@ -31,33 +31,6 @@
 namespace tl::test {
 using namespace tl::app;
 
-inline QAction *findAction(const QList<QAction *> &actions, const QString &caption)
-{
-    for (QAction *action : actions)
-        if (action->text() == caption)
-            return action;
-    return nullptr;
-}
-
-// Opens a menu of the window's menu bar with a click and clicks one of its items; without
-// an item, clicks the bar's own command.
-inline void chooseMenu(QMainWindow *window, const QString &menuCaption,
-                       const QString &itemCaption = {})
-{
-    QMenuBar *bar = window->menuBar();
-    QAction *top = findAction(bar->actions(), menuCaption);
-    ASSERT_NE(top, nullptr) << menuCaption.toStdString();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-    if (itemCaption.isEmpty())
-        return;
-    QMenu *menu = top->menu();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, patientMs));
-    QAction *item = findAction(menu->actions(), itemCaption);
-    ASSERT_NE(item, nullptr) << itemCaption.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-}
-
 inline void clickIndex(QAbstractItemView *view, const QModelIndex &index,
                        Qt::KeyboardModifiers modifiers = {})
 {

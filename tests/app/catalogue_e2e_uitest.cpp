@@ -46,17 +46,7 @@ protected:
 
     void editorCommand(const QString &menu, const QString &item = {})
     {
-        QMenuBar *bar = editorMenu();
-        QAction *top = findAction(bar->actions(), menu);
-        ASSERT_TRUE(top) << menu.toStdString();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-        if (item.isEmpty())
-            return;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return top->menu()->isVisible(); }, patientMs));
-        QAction *command = findAction(top->menu()->actions(), item);
-        ASSERT_TRUE(command) << item.toStdString();
-        QTest::mouseClick(top->menu(), Qt::LeftButton, {},
-                          top->menu()->actionGeometry(command).center());
+        chooseMenu(editorMenu(), menu, item);
     }
 
     void newSection(const QString &command, const QString &label)

@@ -218,26 +218,10 @@ protected:
         ASSERT_TRUE(line->isSelected()) << row;
     }
 
-    // Opens a menu of the bar and clicks one of its items; "Close DB" sits on the bar itself.
+    // A command of the editor's menu bar; "Close DB" sits on the bar itself.
     void clickMenu(const QString &menuCaption, const QString &itemCaption = QString())
     {
-        QAction *top = nullptr;
-        for (QAction *action : menuBar->actions())
-            if (action->text() == menuCaption)
-                top = action;
-        ASSERT_TRUE(top) << menuCaption.toStdString();
-        QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(top).center());
-        if (itemCaption.isEmpty())
-            return;
-        QMenu *menu = top->menu();
-        ASSERT_TRUE(menu);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, patientMs));
-        QAction *command = nullptr;
-        for (QAction *action : menu->actions())
-            if (action->text() == itemCaption)
-                command = action;
-        ASSERT_TRUE(command) << itemCaption.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+        chooseMenu(menuBar, menuCaption, itemCaption);
     }
 
     // After a dialog has closed, the person is back in the editor.

@@ -4,6 +4,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +36,35 @@ bool hasFocusIn(QWidget *window)
            focus->isVisible();
 }
 } // namespace
+
+QAction *findAction(const QList<QAction *> &actions, const QString &caption)
+{
+    for (QAction *action : actions)
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+void chooseMenu(QMenuBar *bar, const QString &menuCaption, const QString &itemCaption)
+{
+    ASSERT_NE(bar, nullptr);
+    QAction *top = findAction(bar->actions(), menuCaption);
+    ASSERT_NE(top, nullptr) << menuCaption.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    if (itemCaption.isEmpty())
+        return;
+    QMenu *menu = top->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, patientMs));
+    QAction *item = findAction(menu->actions(), itemCaption);
+    ASSERT_NE(item, nullptr) << itemCaption.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void chooseMenu(QMainWindow *window, const QString &menuCaption, const QString &itemCaption)
+{
+    chooseMenu(window->menuBar(), menuCaption, itemCaption);
+}
 
 void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
 {

@@ -3,11 +3,15 @@
 #include <functional>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
 #include "widgets/messages.h"
 
+class QAction;
+class QMainWindow;
+class QMenuBar;
 class QWidget;
 
 namespace tl::test {
@@ -37,6 +41,14 @@ int dropModalActions();
 // Presses a key on the widget that has the focus in `window`, once focusInto() holds; a key
 // pressed any earlier goes to whatever window had the focus before.
 void pressKeyIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+
+// The action with that caption, or null.
+QAction *findAction(const QList<QAction *> &actions, const QString &caption);
+
+// Opens a menu of the bar with a click and clicks one of its items, once the menu is shown;
+// without an item, clicks the bar's own command.
+void chooseMenu(QMenuBar *bar, const QString &menuCaption, const QString &itemCaption = {});
+void chooseMenu(QMainWindow *window, const QString &menuCaption, const QString &itemCaption = {});
 
 // Answers every message box instead of showing it and records what was asked.
 // Confirmations take their answers from `answers` in order (No when none is left).

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "progress_sinks.h"
 #include "reader/scan.h"
 
 namespace {
@@ -26,19 +27,12 @@ double now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-struct CountingSink : tl::reader::ProgressSink {
-    int begins = 0;
-    long advances = 0;
-    void begin() override { ++begins; }
-    void advance() override { ++advances; }
-};
-
 int scan(const char *key, const char *path)
 {
-    CountingSink sink;
+    tl::test::CountingSink sink;
     const tl::reader::ScanResult result = tl::reader::ScanContents(key, path, sink);
-    std::printf("doc_text %zu marks %zu advances %ld\n", result.text.size(), result.markPos.size(),
-                sink.advances);
+    std::printf("doc_text %zu marks %zu advances %llu\n", result.text.size(), result.markPos.size(),
+                static_cast<unsigned long long>(sink.advances));
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "app/gradprogress.h"
 #include "app/mainf.h"
 #include "app/sectionpane.h"
+#include "progress_sinks.h"
 #include "reader/scan.h"
 
 namespace {
@@ -37,12 +38,6 @@ double peakMegabytes()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-class NoProgress final : public tl::reader::ProgressSink {
-public:
-    void begin() override {}
-    void advance() override {}
-};
 
 // Counts the paintings of the progress bar.
 class PaintCounter final : public QObject {
@@ -97,7 +92,7 @@ void scanAlone(benchmark::State &state, const std::string &file)
     const std::string path = benchDir() + file;
     std::size_t entries = 0;
     for (auto _ : state) {
-        NoProgress none;
+        tl::test::NoProgress none;
         tl::reader::ScanResult result = tl::reader::ScanContents("##", path, none);
         entries = result.markPos.size();
         state.PauseTiming();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/lines.h"
+#include "progress_sinks.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"
 #include "reader/normalise.h"
@@ -30,16 +31,7 @@ void check(bool ok, const char *what)
     }
 }
 
-struct CountingSink : tl::reader::ProgressSink {
-    int begins = 0;
-    std::uint64_t advances = 0;
-    void begin() override { ++begins; }
-    void advance() override
-    {
-        check(begins == 1, "advance before begin");
-        ++advances;
-    }
-};
+using tl::test::CountingSink;
 
 struct Reference {
     std::vector<tl::reader::Position> marks;
@@ -141,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         sink.begin();
         tl::reader::VisitCounter(text.size()).visit(scanner.visits(), sink);
         check(sink.advances == ref.advances, "visits counted piece by piece differ");
+        check(sink.begins == 1, "begin told by the visits");
     }
 
     // The whole scan from a file.
@@ -153,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     close(fd);
     check(result.text.view() == expected, "scanned text differs");
     check(sink.begins == 1, "begin not told once");
+    check(!sink.advancedBeforeBegin, "advance before begin");
 
     // Marks, titles and progress on a heap copy, so that reading past the text is caught.
     const std::string text(expected);
@@ -162,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     again.begin();
     const tl::reader::Marks marks = tl::reader::FindMarks(text, key, again);
     check(marks.markPos == ref.marks && again.advances == ref.advances, "marks differ in memory");
+    check(again.begins == 1, "begin told by the search");
     for (std::size_t k = 0; k < marks.markPos.size(); ++k) {
         check(k == 0 || marks.markPos[k] > marks.markPos[k - 1], "marks not increasing");
         check(text.compare(marks.markPos[k] - 1, key.size(), key) == 0, "mark is no match");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "progress_sinks.h"
 #include "reader/docfile.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"
@@ -25,17 +26,7 @@ using tl::reader::Position;
 
 namespace {
 
-struct CountingSink : tl::reader::ProgressSink {
-    int begins = 0;
-    int advances = 0;
-    bool advancedBeforeBegin = false;
-    void begin() override { ++begins; }
-    void advance() override
-    {
-        advancedBeforeBegin = advancedBeforeBegin || begins == 0;
-        ++advances;
-    }
-};
+using tl::test::CountingSink;
 
 using MarkList = std::vector<std::pair<Position, std::string>>;
 

@@ -3,15 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "progress_sinks.h"
 #include "reader/marks.h"
 #include "reader/section.h"
 
 namespace {
 
-struct NoProgress : tl::reader::ProgressSink {
-    void begin() override {}
-    void advance() override {}
-};
+using tl::test::NoProgress;
 
 struct SectionCase {
     std::string_view name;

@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include "catalogue/catalogue_tree.h"
+#include "catalogue_bytes.h"
 #include "catalogue_outline.h"
 #include "common/error.h"
 #include "common/lines.h"
+#include "error_of.h"
 #include "file_calls.h"
 #include "ordinary_user.h"
 #include "tempdir.h"
@@ -25,25 +27,17 @@ namespace tl::catalogue {
 namespace {
 
 using test::build;
+using test::errorOf;
+using test::field;
 using test::FileCalls;
 using test::find;
 using test::outline;
+using test::recordsName;
 using test::TempDir;
+using test::treeName;
+using test::u16;
+using test::writeCatalogueFiles;
 using namespace std::string_literals;
-
-const std::string recordsName = "tlrecs.tdb";
-const std::string treeName = "tltree.trc";
-
-// Part of a records file: a 16-bit little-endian number.
-std::string u16(size_t value)
-{
-    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
-
-std::string field(const std::string &text)
-{
-    return u16(text.size()) + text;
-}
 
 // The worked example: A (with subsection C holding the entry N, K, P) and B.
 const std::string exampleTree = "A\r\n\tC\r\nB\r\n";
@@ -80,24 +74,6 @@ std::string names(TCatalogueTree &tree)
     return text;
 }
 
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
-std::set<std::string> filesIn(const TempDir &dir)
-{
-    std::set<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
-        files.insert(entry.path().filename().string());
-    return files;
-}
-
 // Another program holding a catalogue file open without sharing.
 class HeldLock {
 public:
@@ -130,8 +106,7 @@ TEST(CatalogueFiles, WorkedExampleIsSavedByteForByte)
 TEST(CatalogueFiles, WorkedExampleIsLoaded)
 {
     TempDir dir;
-    dir.write(treeName, exampleTree);
-    dir.write(recordsName, exampleRecords);
+    writeCatalogueFiles(dir, exampleTree, exampleRecords);
     TCatalogueTree tree;
     build(tree, "Old|.Stuff");
     LoadDB(tree, dir.dir());
@@ -268,8 +243,7 @@ TEST(CatalogueFiles, RecordsFileContents)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.write(treeName, exampleTree);
-        dir.write(recordsName, c.recordsFile);
+        writeCatalogueFiles(dir, exampleTree, c.recordsFile);
         TCatalogueTree tree;
         std::string expected = c.error;
         if (expected == "Unexpected end of file ")
@@ -283,9 +257,9 @@ TEST(CatalogueFiles, RecordsFileContents)
 TEST(CatalogueFiles, NulInsideARecordField)
 {
     TempDir dir;
-    dir.write(treeName, "A\r\nB\r\n");
-    dir.write(recordsName, u16(2) + field("X\0Y"s) + field("n1\r\n\0n2\r\n"s) + field("k\r\n") +
-                               field("p\0"s) + field("B") + field("") + field("") + field(""));
+    writeCatalogueFiles(dir, "A\r\nB\r\n",
+                        u16(2) + field("X\0Y"s) + field("n1\r\n\0n2\r\n"s) + field("k\r\n") +
+                            field("p\0"s) + field("B") + field("") + field("") + field(""));
     TCatalogueTree tree;
     LoadDB(tree, dir.dir());
     EXPECT_EQ(names(tree), "X|B");
@@ -300,8 +274,7 @@ TEST(CatalogueFiles, RecordsFileEndingEarlyLeavesNoRecords)
     for (size_t length = 1; length < exampleRecords.size(); ++length) {
         SCOPED_TRACE(length);
         TempDir dir;
-        dir.write(treeName, exampleTree);
-        dir.write(recordsName, exampleRecords.substr(0, length));
+        writeCatalogueFiles(dir, exampleTree, exampleRecords.substr(0, length));
         TCatalogueTree tree;
         EXPECT_EQ(errorOf([&] { LoadDB(tree, dir.dir()); }),
                   "Unexpected end of file " + dir.dir() + recordsName);
@@ -346,8 +319,7 @@ TEST(CatalogueFiles, LoadFailures)
         const char *names;
     };
     const auto pair = [](const TempDir &dir) {
-        dir.write(treeName, exampleTree);
-        dir.write(recordsName, exampleRecords);
+        writeCatalogueFiles(dir, exampleTree, exampleRecords);
     };
     const Case cases[] = {
         {"no tree file", [](const TempDir &dir) { dir.write(recordsName, exampleRecords); },
@@ -436,8 +408,7 @@ constexpr bool addressSanitizer = false;
 TEST(CatalogueFiles, SparseFilesAreReadOnlyAsFarAsTheirText)
 {
     TempDir dir;
-    dir.write(treeName, exampleTree);
-    dir.write(recordsName, exampleRecords);
+    writeCatalogueFiles(dir, exampleTree, exampleRecords);
     for (const std::string &name : {treeName, recordsName})
         ASSERT_EQ(::truncate(dir.file(name).c_str(), off_t{8} << 30), 0);
     const int status = inChild([&] {
@@ -466,8 +437,7 @@ TEST(CatalogueFiles, LineBreaksAcrossThePiecesOfTheTreeFile)
                 text += pattern;
             text += "end";
             TempDir dir;
-            dir.write(treeName, text);
-            dir.write(recordsName, "");
+            writeCatalogueFiles(dir, text, "");
             TCatalogueTree tree;
             LoadDB(tree, dir.dir());
             const LineList expected = SplitLines(text);
@@ -481,8 +451,7 @@ TEST(CatalogueFiles, LineBreaksAcrossThePiecesOfTheTreeFile)
 TEST(CatalogueFiles, LoadAddsTheSeparatorToTheDataDirectory)
 {
     TempDir dir;
-    dir.write(treeName, exampleTree);
-    dir.write(recordsName, exampleRecords);
+    writeCatalogueFiles(dir, exampleTree, exampleRecords);
     TCatalogueTree tree;
     LoadDB(tree, dir.path().string());
     EXPECT_EQ(names(tree), "A|C|B");
@@ -710,8 +679,8 @@ TEST(CatalogueFiles, TextsWithLineBreaksOrNulAreRefusedBeforeAnyFileIsTouched)
 TEST(CatalogueFiles, NameWithLineBreaksSurvivesTheRoundTrip)
 {
     TempDir dir;
-    dir.write(treeName, "A\r\n");
-    dir.write(recordsName, u16(1) + field("two\r\nlines\r") + field("") + field("") + field(""));
+    writeCatalogueFiles(dir, "A\r\n",
+                        u16(1) + field("two\r\nlines\r") + field("") + field("") + field(""));
     TCatalogueTree tree;
     LoadDB(tree, dir.dir());
     SaveDB(tree, dir.dir());

@@ -17,17 +17,23 @@
 
 #include "catalogue/catalogue_files.h"
 #include "catalogue/catalogue_tree.h"
+#include "catalogue_bytes.h"
 #include "catalogue_outline.h"
 #include "common/error.h"
 #include "common/lines.h"
+#include "error_of.h"
 #include "file_calls.h"
 #include "tempdir.h"
 
 namespace tl::catalogue {
 namespace {
 
+using test::errorOf;
 using test::FileCalls;
+using test::noError;
+using test::recordsName;
 using test::TempDir;
+using test::treeName;
 
 // Everything a load gives: shape, labels, names and lists, node by node.
 std::string describe(TCatalogueTree &tree)
@@ -64,16 +70,6 @@ void makeCatalogue(TCatalogueTree &tree, int sections, const std::string &tag)
     }
 }
 
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        return e.what();
-    }
-    return {};
-}
-
 void writeAll(int fd, const std::string &text)
 {
     for (size_t done = 0; done < text.size();) {
@@ -93,17 +89,6 @@ std::string readAll(int fd)
     return text;
 }
 
-const std::string recordsName = "tlrecs.tdb";
-const std::string treeName = "tltree.trc";
-
-std::set<std::string> filesIn(const TempDir &dir)
-{
-    std::set<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
-        files.insert(entry.path().filename().string());
-    return files;
-}
-
 // What the program gives for the folder's catalogue: the menu commands load only when the
 // records file is there.
 std::string catalogueIn(const TempDir &dir)
@@ -112,7 +97,7 @@ std::string catalogueIn(const TempDir &dir)
         return "no catalogue";
     TCatalogueTree tree;
     const std::string error = errorOf([&] { LoadDB(tree, dir.dir()); });
-    return error.empty() ? describe(tree) : error;
+    return error == noError ? describe(tree) : error;
 }
 
 // Runs `body` in a child process with the file layer's seam set up by `plan`. Gives whether
@@ -124,7 +109,7 @@ bool killedInChild(const std::function<void(FileCalls &)> &plan, const std::func
         FileCalls calls;
         plan(calls);
         const std::string error = errorOf(body);
-        ::_exit(error.empty() ? 0 : 1);
+        ::_exit(error == noError ? 0 : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -244,7 +229,7 @@ TEST(CataloguePair, ASaveFailingAtAnyStepLeavesTheOldCatalogueOrTheNew)
             break; // the save ended before that call
         ++stops;
         const std::string seen = catalogueIn(dir);
-        if (error.empty()) {
+        if (error == noError) {
             ++made;
             EXPECT_EQ(seen, newText);
         } else {
@@ -321,7 +306,7 @@ TEST(CataloguePair, LoadsAndSavesOfTwoProgramsNeverMix)
         std::string odd;
         for (int i = 0; i < saves; ++i) {
             const std::string error = errorOf([&] { SaveDB(i % 2 ? b : a, dir.dir()); });
-            if (error.empty())
+            if (error == noError)
                 ++saved;
             else if (error == inUse)
                 ++refused;
@@ -345,12 +330,12 @@ TEST(CataloguePair, LoadsAndSavesOfTwoProgramsNeverMix)
             ++refused;
             continue;
         }
-        const std::string seen = error.empty() ? describe(tree) : error;
+        const std::string seen = error == noError ? describe(tree) : error;
         if (seen == aText)
             ++asA;
         else if (seen == bText)
             ++asB;
-        else if (error.empty() || error == "Invalid index")
+        else if (error == noError || error == "Invalid index")
             ++mixed;
         else if (++failed == 1)
             firstFailure = error;

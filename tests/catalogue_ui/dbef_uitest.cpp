@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_files.h"
+#include "catalogue_bytes.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
@@ -51,16 +52,7 @@ std::string treeBytes(const Outline &outline)
 // The records file of an outline: 16-bit little-endian count and field lengths.
 std::string recordsBytes(const Outline &outline)
 {
-    auto put16 = [](std::string &out, size_t n) {
-        out += static_cast<char>(n & 0xff);
-        out += static_cast<char>((n >> 8) & 0xff);
-    };
-    auto field = [&](std::string &out, const std::string &text) {
-        put16(out, text.size());
-        out += text;
-    };
-    std::string out;
-    put16(out, outline.size());
+    std::string out = u16(outline.size());
     for (const Section &s : outline) {
         std::string names, keys, paths;
         for (const catalogue::CatalogueEntry &e : s.entries) {
@@ -68,10 +60,7 @@ std::string recordsBytes(const Outline &outline)
             keys += e.key + "\r\n";
             paths += e.path + "\r\n";
         }
-        field(out, s.name);
-        field(out, names);
-        field(out, keys);
-        field(out, paths);
+        out += field(s.name) + field(names) + field(keys) + field(paths);
     }
     return out;
 }
@@ -132,8 +121,7 @@ protected:
     // Writes the catalogue files and loads them as "Edit DB" does, then shows the editor.
     void open(const Outline &outline)
     {
-        dir.write("tltree.trc", treeBytes(outline));
-        dir.write("tlrecs.tdb", recordsBytes(outline));
+        writeCatalogueFiles(dir, treeBytes(outline), recordsBytes(outline));
         form->loadCatalogue(
             [this](catalogue::TCatalogueTree &tree) { catalogue::LoadDB(tree, dir.dir()); });
         show();
@@ -151,11 +139,7 @@ protected:
     }
 
     // From here on, a write shows as files that no longer say "untouched".
-    void markFilesUntouched()
-    {
-        dir.write("tltree.trc", untouched);
-        dir.write("tlrecs.tdb", untouched);
-    }
+    void markFilesUntouched() { writeCatalogueFiles(dir, untouched, untouched); }
     bool filesUntouched() const
     {
         return dir.read("tltree.trc") == untouched && dir.read("tlrecs.tdb") == untouched;
@@ -709,8 +693,7 @@ TEST_F(EditorTest, ReloadShowsTheNewTreeWithNothingSelected)
     clickNode("A");
     Outline changed = base;
     changed[1].label = "C2";
-    dir.write("tltree.trc", treeBytes(changed));
-    dir.write("tlrecs.tdb", recordsBytes(changed));
+    writeCatalogueFiles(dir, treeBytes(changed), recordsBytes(changed));
     form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     EXPECT_EQ(shapeOf(folder), shapeOf(changed));
     EXPECT_TRUE(folder->selectedItems().isEmpty());
@@ -756,8 +739,7 @@ TEST_F(EditorTest, EntryCommandsWithARowButNoSelectedSectionDoNothing)
 TEST_F(EditorTest, SectionWithoutRecordShowsNoEntriesAndRefusesEntryCommands)
 {
     // The records file holds one record for two lines of the tree file.
-    dir.write("tltree.trc", "A\r\nB\r\n");
-    dir.write("tlrecs.tdb", recordsBytes({{0, "A", "A", {{"n1", "k1", "p1"}}}}));
+    writeCatalogueFiles(dir, "A\r\nB\r\n", recordsBytes({{0, "A", "A", {{"n1", "k1", "p1"}}}}));
     form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     show();
     clickNode("A");
@@ -880,8 +862,7 @@ TEST_F(EditorTest, FailedSaveIsReportedTheChangeStaysAndCloseDBKeepsTheWindowOpe
 
 TEST_F(EditorTest, CloseDBSavesAndEndsTheShowingTheCloseBoxOnlyEndsIt)
 {
-    dir.write("tltree.trc", treeBytes(base));
-    dir.write("tlrecs.tdb", recordsBytes(base));
+    writeCatalogueFiles(dir, treeBytes(base), recordsBytes(base));
     form->loadCatalogue([this](catalogue::TCatalogueTree &t) { catalogue::LoadDB(t, dir.dir()); });
     markFilesUntouched();
     whenModalShown([&](QWidget *modal) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,5 +50,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the files and folders in `dir`.
+inline std::set<std::string> filesIn(const TempDir &dir)
+{
+    std::set<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        files.insert(entry.path().filename().string());
+    return files;
+}
 
 } // namespace tl::test

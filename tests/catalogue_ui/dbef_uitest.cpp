@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "catalogue/catalogue_files.h"
 #include "catalogue_bytes.h"
 #include "catalogue_ui/dbef.h"
@@ -317,10 +318,7 @@ struct WriteCase {
     Outline after; // the catalogue files when written
 };
 
-void PrintTo(const WriteCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class EditorWrites : public EditorTest, public testing::WithParamInterface<WriteCase> {};
 
@@ -775,11 +773,6 @@ struct LabelCase {
     const char *stored;
 };
 
-void PrintTo(const LabelCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class EditorLabels : public EditorTest, public testing::WithParamInterface<LabelCase> {};
 
 TEST_P(EditorLabels, LabelIsStoredSoThatTheTreeFileReadsItBack)
@@ -890,11 +883,6 @@ struct DropCase {
     std::vector<std::string> shape;    // of the tree after the drop
     std::vector<std::string> expanded; // nodes that show their children after the drop
 };
-
-void PrintTo(const DropCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const std::vector<std::string> unchanged = {"0:A", "1:C", "1:D", "2:F", "0:B"};
 

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "gui_driver.h"
@@ -125,10 +126,7 @@ struct EndingCase {
     bool staysOpen;
 };
 
-void PrintTo(const EndingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class DialogEnding : public testing::TestWithParam<EndingCase> {};
 
@@ -192,11 +190,6 @@ struct KeyCase {
     bool entryDialog;
     const char *field;
 };
-
-void PrintTo(const KeyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class DialogKeys : public testing::TestWithParam<KeyCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "common/error.h"
 #include "common/lines.h"
 
@@ -15,10 +16,7 @@ struct SplitCase {
     LineList lines;
 };
 
-void PrintTo(const SplitCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class SplitLinesTest : public testing::TestWithParam<SplitCase> {};
 

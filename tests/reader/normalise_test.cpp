@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "case_names.h"
 #include "common/error.h"
 #include "common/lines.h"
 #include "reader/docfile.h"
@@ -39,10 +40,7 @@ struct NormaliseCase {
     std::string text;
 };
 
-void PrintTo(const NormaliseCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class NormaliseTest : public testing::TestWithParam<NormaliseCase> {};
 

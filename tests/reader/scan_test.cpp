@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
 #include "common/error.h"
 #include "progress_sinks.h"
 #include "reader/docfile.h"
@@ -48,10 +49,7 @@ struct ScanCase {
     int advances; // the visits, while L < 100
 };
 
-void PrintTo(const ScanCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class ScanTest : public testing::TestWithParam<ScanCase> {
 protected:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "progress_sinks.h"
 #include "reader/marks.h"
 #include "reader/section.h"
@@ -19,10 +20,7 @@ struct SectionCase {
     std::vector<std::string> sections;
 };
 
-void PrintTo(const SectionCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class SectionTest : public testing::TestWithParam<SectionCase> {};
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "gui_driver.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
@@ -26,10 +27,7 @@ struct ButtonCase {
     bool stillOpen;
 };
 
-void PrintTo(const ButtonCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using tl::test::cases::PrintTo;
 
 class FlatButtonResult : public testing::TestWithParam<ButtonCase> {};
 

@@ -180,7 +180,7 @@ void dropDownPopup(benchmark::State &state, const std::string &file, bool again)
         widest = std::max(widest, metrics.horizontalAdvance(drop->itemText(row)));
     state.counters["entries"] = drop->count();
     state.counters["text_room_px"] = room;
-    state.counters["widest_plus_8_px"] = widest + 8;
+    state.counters["widest_plus_8_px"] = widest + tl::app::ContentsDrop::widthMargin;
     state.counters["box_px"] = drop->width();
 }
 

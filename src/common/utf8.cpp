@@ -1,25 +1,33 @@
 #include "common/utf8.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace tl {
+
+namespace {
+// Bytes are looked at a word at a time where that can tell at once that all are below 128.
+using Word = std::uint64_t;
+constexpr std::size_t wordBytes = sizeof(Word);
+constexpr Word highBits = 0x8080808080808080ULL; // the top bit of each byte
+} // namespace
 
 bool isAscii(std::string_view bytes)
 {
     // One OR over whole words, without an early exit, so the compiler can vectorise it.
     const char *p = bytes.data();
     const std::size_t n = bytes.size();
-    std::uint64_t seen = 0;
+    Word seen = 0;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
+    for (; i + wordBytes <= n; i += wordBytes) {
+        Word word;
+        std::memcpy(&word, p + i, wordBytes);
         seen |= word;
     }
     for (; i < n; ++i)
         seen |= static_cast<unsigned char>(p[i]);
-    return (seen & 0x8080808080808080ULL) == 0;
+    return (seen & highBits) == 0;
 }
 
 bool isValidUtf8(std::string_view bytes)
@@ -27,11 +35,11 @@ bool isValidUtf8(std::string_view bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const unsigned char *end = p + bytes.size();
     while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
+        if (end - p >= static_cast<std::ptrdiff_t>(wordBytes)) {
+            Word word;
+            std::memcpy(&word, p, wordBytes);
+            if ((word & highBits) == 0) {
+                p += wordBytes;
                 continue;
             }
         }

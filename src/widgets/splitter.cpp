@@ -4,14 +4,19 @@
 
 namespace tl::widgets {
 
+namespace {
+// The least either pane keeps, so that neither can be dragged out of sight.
+constexpr int minPaneWidth = 30;
+} // namespace
+
 QSplitter *makeSplitter(QWidget *left, QWidget *right, int leftWidth, QWidget *parent)
 {
     auto *splitter = new QSplitter(Qt::Horizontal, parent);
     splitter->setObjectName(QStringLiteral("vgSplitter1"));
     splitter->setHandleWidth(3);
     splitter->setChildrenCollapsible(false);
-    left->setMinimumWidth(30);
-    right->setMinimumWidth(30);
+    left->setMinimumWidth(minPaneWidth);
+    right->setMinimumWidth(minPaneWidth);
     splitter->addWidget(left);
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 0);

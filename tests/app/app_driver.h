@@ -39,13 +39,6 @@ inline void clickIndex(QAbstractItemView *view, const QModelIndex &index,
                       view->visualRect(index).center());
 }
 
-inline QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text)
-{
-    const QList<QTreeWidgetItem *> found =
-        view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
 inline void clickItem(QTreeWidget *view, QTreeWidgetItem *item)
 {
     clickIndex(view, view->indexFromItem(item));

@@ -20,13 +20,6 @@ namespace tl::test {
 using namespace tl::catalogue_ui;
 namespace {
 
-QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text)
-{
-    const QList<QTreeWidgetItem *> found =
-        view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
 void click(QTreeWidget *view, QTreeWidgetItem *item)
 {
     ASSERT_NE(item, nullptr);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,6 +65,13 @@ void chooseMenu(QMenuBar *bar, const QString &menuCaption, const QString &itemCa
 void chooseMenu(QMainWindow *window, const QString &menuCaption, const QString &itemCaption)
 {
     chooseMenu(window->menuBar(), menuCaption, itemCaption);
+}
+
+QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found =
+        view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)

@@ -12,6 +12,8 @@
 class QAction;
 class QMainWindow;
 class QMenuBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace tl::test {
@@ -49,6 +51,9 @@ QAction *findAction(const QList<QAction *> &actions, const QString &caption);
 // without an item, clicks the bar's own command.
 void chooseMenu(QMenuBar *bar, const QString &menuCaption, const QString &itemCaption = {});
 void chooseMenu(QMainWindow *window, const QString &menuCaption, const QString &itemCaption = {});
+
+// The first item of the tree, at any depth, whose text is exactly `text`; null when none is.
+QTreeWidgetItem *findItem(QTreeWidget *view, const QString &text);
 
 // Answers every message box instead of showing it and records what was asked.
 // Confirmations take their answers from `answers` in order (No when none is left).

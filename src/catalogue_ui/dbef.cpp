@@ -17,7 +17,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "catalogue/catalogue_files.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "common/messages.h"
@@ -227,7 +226,7 @@ private:
     }
 };
 
-TDBForm::TDBForm(std::string dataDir, QWidget *parent)
+TDBForm::TDBForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     : widgets::ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowCloseButtonHint),
       dataDir_(std::move(dataDir))
@@ -506,7 +505,7 @@ void TDBForm::refillList()
 
 void TDBForm::save()
 {
-    catalogue::SaveDB(tree_, dataDir_);
+    dataDir_.SaveDB(tree_);
 }
 
 // ---- asking for texts

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_tree.h"
 #include "widgets/modaldialog.h"
 
@@ -31,8 +32,8 @@ public:
     // The mark that a drag carries when a section is dragged in the sections tree.
     static constexpr char sectionDragFormat[] = "application/x-tomelet-section";
 
-    // dataDir: where SaveDB writes the catalogue files (ends with "/").
-    TDBForm(std::string dataDir, QWidget *parent = nullptr);
+    // dataDir: where the commands write the catalogue files.
+    explicit TDBForm(catalogue::CatalogueFolder dataDir, QWidget *parent = nullptr);
     ~TDBForm() override;
 
     // The dialogs are created after this window; the application hands them over.
@@ -76,7 +77,7 @@ private:
     bool askEntry(const QString &caption, const QString &confirm,
                   const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed);
 
-    std::string dataDir_;
+    catalogue::CatalogueFolder dataDir_;
     catalogue::TCatalogueTree tree_;
     TFolderForm *folderForm_ = nullptr;
     TFileForm *fileForm_ = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_folder.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
@@ -118,7 +119,7 @@ protected:
     EditorTest()
     {
         main.resize(600, 400);
-        form = new TDBForm(dir.dir(), &main);
+        form = new TDBForm(catalogue::CatalogueFolder(dir.dir()), &main);
         folderForm = new TFolderForm(&main);
         fileForm = new TFileForm(&main);
         form->setDialogs(folderForm, fileForm);

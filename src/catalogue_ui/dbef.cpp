@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/typed_text.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "common/messages.h"
@@ -42,36 +43,6 @@ catalogue::TSectionNode *nodeOf(const QTreeWidgetItem *item)
 QByteArray asBytes(std::string_view text)
 {
     return {text.data(), static_cast<qsizetype>(text.size())};
-}
-
-// A field's text as one line: the catalogue files cannot carry CR, LF or NUL inside a text,
-// and a paste can bring them into a single-line field. Inner line breaks become one blank.
-std::string singleLine(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    bool pendingBreak = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            pendingBreak = true;
-            continue;
-        }
-        if (c == '\0')
-            continue;
-        if (pendingBreak && !out.empty())
-            out += ' ';
-        pendingBreak = false;
-        out += c;
-    }
-    return out;
-}
-
-// The tree file reads leading blanks and TABs as depth, so a label cannot keep them.
-std::string withoutLeadingBlanks(std::string text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    text.erase(0, first == std::string::npos ? text.size() : first);
-    return text;
 }
 
 // The node's place among its siblings.
@@ -518,7 +489,7 @@ bool TDBForm::askSectionLabel(const std::string &caption, const QString &confirm
     widgets::setFieldBytes(folderForm_->fname, label);
     if (folderForm_->showModal() != widgets::ModalResult::OK)
         return false;
-    *typed = withoutLeadingBlanks(singleLine(widgets::fieldBytes(folderForm_->fname)));
+    *typed = catalogue::typedLabel(widgets::fieldBytes(folderForm_->fname));
     return true;
 }
 
@@ -532,9 +503,9 @@ bool TDBForm::askEntry(const QString &caption, const QString &confirm,
     widgets::setFieldBytes(fileForm_->fpath, entry.path);
     if (fileForm_->showModal() != widgets::ModalResult::OK)
         return false;
-    typed->name = singleLine(widgets::fieldBytes(fileForm_->fname));
-    typed->key = singleLine(widgets::fieldBytes(fileForm_->fkey));
-    typed->path = singleLine(widgets::fieldBytes(fileForm_->fpath));
+    typed->name = catalogue::typedLine(widgets::fieldBytes(fileForm_->fname));
+    typed->key = catalogue::typedLine(widgets::fieldBytes(fileForm_->fkey));
+    typed->path = catalogue::typedLine(widgets::fieldBytes(fileForm_->fpath));
     return true;
 }
 

@@ -16,8 +16,10 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "catalogue/typed_text.h"
+#include "catalogue_ui/catalogueview.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "common/messages.h"
@@ -29,39 +31,6 @@
 namespace tl::catalogue_ui {
 
 namespace {
-
-constexpr int nodeRole = Qt::UserRole;  // sections tree: the node an item stands for
-constexpr int bytesRole = Qt::UserRole; // entries list: a column's text as its bytes
-
-catalogue::TSectionNode *nodeOf(const QTreeWidgetItem *item)
-{
-    return item ? reinterpret_cast<catalogue::TSectionNode *>(
-                      item->data(0, nodeRole).value<quintptr>())
-                : nullptr;
-}
-
-QByteArray asBytes(std::string_view text)
-{
-    return {text.data(), static_cast<qsizetype>(text.size())};
-}
-
-// The node's place among its siblings.
-int positionOf(const catalogue::TSectionNode *node, const catalogue::TCatalogueTree &tree)
-{
-    const auto &siblings = node->parent() ? node->parent()->children() : tree.topLevel();
-    for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == node)
-            return static_cast<int>(i);
-    return -1;
-}
-
-QTreeWidgetItem *newItemFor(catalogue::TSectionNode *node)
-{
-    auto *item = new QTreeWidgetItem;
-    item->setText(0, widgets::catalogueText(node->label));
-    item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-    return item;
-}
 
 // Shows the selection of a view only while the view has the keyboard focus.
 class FocusOnlySelection final : public QStyledItemDelegate {
@@ -93,6 +62,17 @@ protected:
 private:
     QAbstractItemView *view_;
 };
+
+// The item to select once `item` is gone: its next sibling, else its previous one, else its
+// parent (none for the last top-level item).
+QTreeWidgetItem *neighbourOf(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *parent = item->parent();
+    const int at = parent ? parent->indexOfChild(item) : view->indexOfTopLevelItem(item);
+    const int siblings = parent ? parent->childCount() : view->topLevelItemCount();
+    auto sibling = [&](int i) { return parent ? parent->child(i) : view->topLevelItem(i); };
+    return at + 1 < siblings ? sibling(at + 1) : at > 0 ? sibling(at - 1) : parent;
+}
 
 } // namespace
 
@@ -363,62 +343,32 @@ void TDBForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree &
     quiet_ = true;
     folder->clear();
     quiet_ = false;
-    clearList(); // its rows belonged to the tree that is replaced
+    clearEntries(file_list); // its rows belonged to the tree that is replaced
     try {
         load(tree_);
     } catch (...) {
-        rebuildFolder();
+        showFolder();
         throw;
     }
-    rebuildFolder();
+    showFolder();
 }
 
 // ---- the sections tree and the entries list
 
 catalogue::TSectionNode *TDBForm::selectedNode() const
 {
-    const QList<QTreeWidgetItem *> selected = folder->selectedItems();
-    return selected.isEmpty() ? nullptr : nodeOf(selected.first());
+    return nodeOf(folder->selectedItems().value(0));
 }
 
-QTreeWidgetItem *TDBForm::itemOf(const catalogue::TSectionNode *node) const
+QTreeWidgetItem *TDBForm::selectedRow() const
 {
-    std::vector<int> path;
-    for (const catalogue::TSectionNode *n = node; n; n = n->parent())
-        path.push_back(positionOf(n, tree_));
-    QTreeWidgetItem *item = nullptr;
-    for (auto at = path.rbegin(); at != path.rend(); ++at)
-        item = item ? item->child(*at) : folder->topLevelItem(*at);
-    return item;
+    return file_list->selectedItems().value(0);
 }
 
-QTreeWidgetItem *TDBForm::addItemFor(catalogue::TSectionNode *node)
-{
-    QTreeWidgetItem *item = newItemFor(node);
-    const catalogue::TSectionNode *parent = node->parent();
-    const int at = positionOf(node, tree_);
-    if (QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr)
-        parentItem->insertChild(at, item);
-    else
-        folder->insertTopLevelItem(at, item);
-    return item;
-}
-
-void TDBForm::rebuildFolder()
+void TDBForm::showFolder()
 {
     quiet_ = true;
-    folder->clear();
-    QList<QTreeWidgetItem *> top;
-    std::function<QTreeWidgetItem *(catalogue::TSectionNode *)> build =
-        [&](catalogue::TSectionNode *node) {
-            QTreeWidgetItem *item = newItemFor(node);
-            for (const auto &child : node->children())
-                item->addChild(build(child.get()));
-            return item;
-        };
-    for (const auto &node : tree_.topLevel())
-        top.append(build(node.get()));
-    folder->addTopLevelItems(top);
+    showSections(folder, tree_);
     quiet_ = false;
 }
 
@@ -435,42 +385,20 @@ void TDBForm::selectItem(QTreeWidgetItem *item)
     if (item)
         folderChange();
     else
-        clearList(); // the list's section is gone and none is selected
-}
-
-void TDBForm::clearList()
-{
-    file_list->setUpdatesEnabled(false);
-    file_list->clear();
-    file_list->setUpdatesEnabled(true);
+        clearEntries(file_list); // the list's section is gone and none is selected
 }
 
 void TDBForm::folderChange()
 {
     widgets::guarded([&] {
-        catalogue::TSectionNode *node = selectedNode();
-        if (!node)
-            return; // the list keeps its rows
-        clearList();
-        const catalogue::TFDB *record = node->record();
-        if (!record)
-            return; // a node without a record has no entries to show
-        for (int i = 0, count = catalogue::EntryCount(*record); i < count; ++i) {
-            const catalogue::CatalogueEntry entry = catalogue::EntryAt(*record, i);
-            auto *row = new QTreeWidgetItem;
-            const std::string_view texts[] = {entry.name, entry.key, entry.path};
-            for (int column = 0; column < 3; ++column) {
-                row->setText(column, widgets::catalogueText(texts[column]));
-                row->setData(column, bytesRole, asBytes(texts[column]));
-            }
-            file_list->addTopLevelItem(row);
-        }
+        if (catalogue::TSectionNode *node = selectedNode())
+            showEntries(file_list, node->record()); // else the list keeps its rows
     });
 }
 
 void TDBForm::refillList()
 {
-    clearList();
+    clearEntries(file_list);
     folderChange();
 }
 
@@ -517,8 +445,9 @@ void TDBForm::Newsection1Click()
         std::string label;
         if (!askSectionLabel("New section", QStringLiteral("Add"), {}, &label))
             return;
-        catalogue::TSectionNode *node = tree_.AddSection(selectedNode(), label);
-        selectItem(addItemFor(node));
+        QTreeWidgetItem *item = newSectionItem(tree_.AddSection(selectedNode(), label));
+        placeItem(folder, item);
+        selectItem(item);
         save();
     });
 }
@@ -529,8 +458,9 @@ void TDBForm::Newsubsection1Click()
         std::string label;
         if (!askSectionLabel("New subsection", QStringLiteral("Add"), {}, &label))
             return;
-        catalogue::TSectionNode *node = tree_.AddSubsection(selectedNode(), label);
-        selectItem(addItemFor(node));
+        QTreeWidgetItem *item = newSectionItem(tree_.AddSubsection(selectedNode(), label));
+        placeItem(folder, item);
+        selectItem(item);
         save();
     });
 }
@@ -567,7 +497,7 @@ void TDBForm::Editsection1Click()
         if (!askSectionLabel("Edit:" + node->label, QStringLiteral("Change"), node->label, &label))
             return;
         catalogue::TCatalogueTree::RenameSection(node, label);
-        itemOf(node)->setText(0, widgets::catalogueText(node->label));
+        itemOf(folder, node)->setText(0, widgets::catalogueText(node->label));
         save();
     });
 }
@@ -575,7 +505,7 @@ void TDBForm::Editsection1Click()
 void TDBForm::Editfile1Click()
 {
     widgets::guarded([&] {
-        QTreeWidgetItem *row = file_list->selectedItems().value(0);
+        QTreeWidgetItem *row = selectedRow();
         catalogue::TSectionNode *node = selectedNode();
         if (!row || !node || !node->record())
             return;
@@ -598,20 +528,12 @@ void TDBForm::Deletesection1Click()
             return;
         if (widgets::confirm(msg::deleteQuestion(node->label)) &&
             (!node->hasChildren() || widgets::confirm(msg::deleteSubfolders))) {
-            QTreeWidgetItem *item = itemOf(node);
-            QTreeWidgetItem *parent = item->parent();
-            const int at = parent ? parent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
-            const int siblings = parent ? parent->childCount() : folder->topLevelItemCount();
-            auto sibling = [&](int i) {
-                return parent ? parent->child(i) : folder->topLevelItem(i);
-            };
-            QTreeWidgetItem *next = at + 1 < siblings ? sibling(at + 1)
-                                    : at > 0          ? sibling(at - 1)
-                                                      : parent;
-            tree_.DeleteSection(node);
+            QTreeWidgetItem *item = itemOf(folder, node);
+            QTreeWidgetItem *next = neighbourOf(folder, item);
             quiet_ = true;
-            delete item;
+            delete item; // before the node it points at
             quiet_ = false;
+            tree_.DeleteSection(node);
             selectItem(next);
         }
         save();
@@ -621,12 +543,11 @@ void TDBForm::Deletesection1Click()
 void TDBForm::Deletefile1Click()
 {
     widgets::guarded([&] {
-        QTreeWidgetItem *row = file_list->selectedItems().value(0);
+        QTreeWidgetItem *row = selectedRow();
         catalogue::TSectionNode *node = selectedNode();
         if (!row || !node || !node->record())
             return;
-        const QByteArray name = row->data(0, bytesRole).toByteArray();
-        if (!widgets::confirm(msg::deleteQuestion(std::string_view(name.constData(), name.size()))))
+        if (!widgets::confirm(msg::deleteQuestion(entryOf(row).name)))
             return;
         catalogue::DeleteEntry(*node->record(), file_list->indexOfTopLevelItem(row));
         delete row;
@@ -676,41 +597,34 @@ void TDBForm::folderDragDrop(const QPoint &point)
     });
 }
 
-// Puts the selected item where the model now holds its node; its subtree goes with it. The
+// Puts the selected item where the tree now holds its node; its subtree goes with it. The
 // node stays selected without refilling the list, and its new parent shows it.
 void TDBForm::moveItemOf(catalogue::TSectionNode *node)
 {
     QTreeWidgetItem *item = folder->selectedItems().value(0);
-    catalogue::TSectionNode *parent = node->parent();
-    const int at = positionOf(node, tree_);
     QTreeWidgetItem *oldParent = item->parent();
     const int oldAt = oldParent ? oldParent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
-    if (nodeOf(oldParent) == parent && oldAt == at)
+    if (nodeOf(oldParent) == node->parent() && oldAt == node->index())
         return; // the move changed nothing
 
+    // Taking an item out of its view closes it and its subsections; they open again after.
     QList<QTreeWidgetItem *> expanded;
-    std::function<void(QTreeWidgetItem *)> collect = [&](QTreeWidgetItem *at) {
+    std::vector<QTreeWidgetItem *> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem *at = pending.back();
+        pending.pop_back();
         if (at->isExpanded())
             expanded.append(at);
         for (int i = 0; i < at->childCount(); ++i)
-            collect(at->child(i));
-    };
-    collect(item);
+            pending.push_back(at->child(i));
+    }
 
     quiet_ = true;
-    if (oldParent)
-        oldParent->takeChild(oldAt);
-    else
-        folder->takeTopLevelItem(oldAt);
-    // The new parent's place is the same with or without the moved node in the tree.
-    QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr;
-    if (parentItem)
-        parentItem->insertChild(at, item);
-    else
-        folder->insertTopLevelItem(at, item);
+    takeItem(folder, item);
+    placeItem(folder, item);
     for (QTreeWidgetItem *open : expanded)
         open->setExpanded(true);
-    if (parentItem)
+    if (QTreeWidgetItem *parentItem = item->parent())
         parentItem->setExpanded(true);
     folder->setCurrentItem(item);
     quiet_ = false;

@@ -64,12 +64,10 @@ private:
     void connectHandlers();
 
     catalogue::TSectionNode *selectedNode() const;
-    QTreeWidgetItem *itemOf(const catalogue::TSectionNode *node) const;
-    QTreeWidgetItem *addItemFor(catalogue::TSectionNode *node);
-    void rebuildFolder();
+    QTreeWidgetItem *selectedRow() const;
+    void showFolder();
     void selectItem(QTreeWidgetItem *item);
     void moveItemOf(catalogue::TSectionNode *node);
-    void clearList();
     void refillList();
     void save();
     bool askSectionLabel(const std::string &caption, const QString &confirm, std::string_view label,

@@ -1,9 +1,7 @@
 #include "catalogue_ui/dbef.h"
 
 #include <QAction>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -22,6 +20,7 @@
 #include "catalogue_ui/catalogueview.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
+#include "catalogue_ui/sectiontree.h"
 #include "common/messages.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
@@ -75,107 +74,6 @@ QTreeWidgetItem *neighbourOf(QTreeWidget *view, QTreeWidgetItem *item)
 }
 
 } // namespace
-
-// The sections tree: a section is dragged with a mark of its own, and drops go to the editor.
-class SectionTree final : public QTreeWidget {
-public:
-    enum class Zone { Label, BelowLast, Indent, Nothing };
-
-    using QTreeWidget::QTreeWidget;
-
-    std::function<bool(const QMimeData *)> dragOver;
-    std::function<void(const QPoint &)> dragDrop;
-
-    // The zone under a point of the viewport, and the item on that row.
-    Zone zoneAt(const QPoint &point, QTreeWidgetItem **row) const
-    {
-        *row = itemAt(point);
-        if (!*row) {
-            const QTreeWidgetItem *last = lastShownItem();
-            return last && point.y() > visualItemRect(last).bottom() ? Zone::BelowLast
-                                                                     : Zone::Nothing;
-        }
-        const QRect cell = visualItemRect(*row); // starts right of the expand button
-        const int buttonLeft = cell.left() - indentation();
-        if (point.x() < buttonLeft)
-            return Zone::Indent;
-        if (point.x() < cell.left())
-            return Zone::Nothing;
-        return point.x() < cell.left() + labelWidth(*row) ? Zone::Label : Zone::Nothing;
-    }
-
-protected:
-    void startDrag(Qt::DropActions) override
-    {
-        QTreeWidgetItem *item = currentItem();
-        if (!item)
-            return;
-        if (!item->isSelected())
-            setCurrentItem(item); // the dragged section becomes the selected one
-        auto *data = new QMimeData;
-        data->setData(QLatin1String(TDBForm::sectionDragFormat), item->text(0).toUtf8());
-        auto *drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction); // the drop moves the section itself; nothing is removed here
-    }
-
-    void dragEnterEvent(QDragEnterEvent *event) override
-    {
-        if (answer(event))
-            setState(DraggingState);
-    }
-    // The view's own handling scrolls a long tree while dragging near its edges; whether a
-    // drop is accepted is ours to say.
-    void dragMoveEvent(QDragMoveEvent *event) override
-    {
-        QTreeWidget::dragMoveEvent(event);
-        answer(event);
-    }
-
-    void dropEvent(QDropEvent *event) override
-    {
-        stopAutoScroll();
-        setState(NoState);
-        if (!dragOver || !dragOver(event->mimeData())) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        if (dragDrop)
-            dragDrop(event->position().toPoint());
-    }
-
-private:
-    bool answer(QDropEvent *event)
-    {
-        if (dragOver && dragOver(event->mimeData())) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
-            return true;
-        }
-        event->ignore();
-        return false;
-    }
-
-    const QTreeWidgetItem *lastShownItem() const
-    {
-        const QTreeWidgetItem *item =
-            topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr;
-        while (item && item->isExpanded() && item->childCount())
-            item = item->child(item->childCount() - 1);
-        return item;
-    }
-
-    int labelWidth(QTreeWidgetItem *item) const
-    {
-        const QModelIndex index = indexFromItem(item);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        return itemDelegateForIndex(index)->sizeHint(option, index).width();
-    }
-};
 
 TDBForm::TDBForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     : widgets::ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -256,7 +154,7 @@ void TDBForm::createPanes()
     HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     HeaderControl1->setFixedHeight(HeaderControl1->sizeHint().height());
 
-    folder = new SectionTree;
+    folder = new SectionTree(QLatin1String(sectionDragFormat));
     folder->setObjectName(QStringLiteral("folder"));
     folder->setFrameShape(QFrame::NoFrame);
     folder->setHeaderHidden(true);
@@ -327,8 +225,9 @@ void TDBForm::connectHandlers()
         if (!quiet_)
             folderChange();
     });
-    folder->dragOver = [this](const QMimeData *data) { return folderDragOver(data); };
-    folder->dragDrop = [this](const QPoint &point) { folderDragDrop(point); };
+    connect(folder, &SectionTree::dragOver, this,
+            [this](const QMimeData *data, bool *accept) { *accept = folderDragOver(data); });
+    connect(folder, &SectionTree::dropped, this, &TDBForm::folderDragDrop);
 }
 
 void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -92,7 +93,7 @@ TDBForm::TDBForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
 TDBForm::~TDBForm()
 {
     // The items point at nodes of the tree, which goes first.
-    quiet_ = true;
+    const QSignalBlocker quiet(folder);
     folder->clear();
 }
 
@@ -221,10 +222,7 @@ void TDBForm::connectHandlers()
     connect(Deletesection1, &QAction::triggered, this, &TDBForm::Deletesection1Click);
     connect(Deletefile1, &QAction::triggered, this, &TDBForm::Deletefile1Click);
     connect(CloseDB1, &QAction::triggered, this, &TDBForm::CloseDB1Click);
-    connect(folder, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!quiet_)
-            folderChange();
-    });
+    connect(folder, &QTreeWidget::itemSelectionChanged, this, &TDBForm::folderChange);
     connect(folder, &SectionTree::dragOver, this,
             [this](const QMimeData *data, bool *accept) { *accept = folderDragOver(data); });
     connect(folder, &SectionTree::dropped, this, &TDBForm::folderDragDrop);
@@ -238,10 +236,11 @@ void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
 
 void TDBForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load)
 {
-    // The items point at the nodes that the load frees: they go first.
-    quiet_ = true;
-    folder->clear();
-    quiet_ = false;
+    {
+        // The items point at the nodes that the load frees: they go first.
+        const QSignalBlocker quiet(folder);
+        folder->clear();
+    }
     clearEntries(file_list); // its rows belonged to the tree that is replaced
     try {
         load(tree_);
@@ -266,21 +265,21 @@ QTreeWidgetItem *TDBForm::selectedRow() const
 
 void TDBForm::showFolder()
 {
-    quiet_ = true;
+    const QSignalBlocker quiet(folder);
     showSections(folder, tree_);
-    quiet_ = false;
 }
 
 // Selects the item and fills the list for it, also when the view had already moved its
 // selection there by itself.
 void TDBForm::selectItem(QTreeWidgetItem *item)
 {
-    quiet_ = true;
-    if (item)
-        folder->setCurrentItem(item);
-    else
-        folder->clearSelection();
-    quiet_ = false;
+    {
+        const QSignalBlocker quiet(folder);
+        if (item)
+            folder->setCurrentItem(item);
+        else
+            folder->clearSelection();
+    }
     if (item)
         folderChange();
     else
@@ -429,9 +428,10 @@ void TDBForm::Deletesection1Click()
             (!node->hasChildren() || widgets::confirm(msg::deleteSubfolders))) {
             QTreeWidgetItem *item = itemOf(folder, node);
             QTreeWidgetItem *next = neighbourOf(folder, item);
-            quiet_ = true;
-            delete item; // before the node it points at
-            quiet_ = false;
+            {
+                const QSignalBlocker quiet(folder);
+                delete item; // before the node it points at
+            }
             tree_.DeleteSection(node);
             selectItem(next);
         }
@@ -518,7 +518,7 @@ void TDBForm::moveItemOf(catalogue::TSectionNode *node)
             pending.push_back(at->child(i));
     }
 
-    quiet_ = true;
+    const QSignalBlocker quiet(folder);
     takeItem(folder, item);
     placeItem(folder, item);
     for (QTreeWidgetItem *open : expanded)
@@ -526,7 +526,6 @@ void TDBForm::moveItemOf(catalogue::TSectionNode *node)
     if (QTreeWidgetItem *parentItem = item->parent())
         parentItem->setExpanded(true);
     folder->setCurrentItem(item);
-    quiet_ = false;
 }
 
 } // namespace tl::catalogue_ui

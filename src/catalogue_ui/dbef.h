@@ -79,7 +79,6 @@ private:
     catalogue::TCatalogueTree tree_;
     TFolderForm *folderForm_ = nullptr;
     TFileForm *fileForm_ = nullptr;
-    bool quiet_ = false; // selection changes made by the window itself do not refill the list
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *New1 = nullptr;

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,15 +14,15 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "catalogue/typed_text.h"
 #include "catalogue_ui/catalogueview.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "catalogue_ui/sectiontree.h"
 #include "common/messages.h"
-#include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
@@ -305,45 +304,16 @@ void TDBForm::save()
     dataDir_.SaveDB(tree_);
 }
 
-// ---- asking for texts
-
-bool TDBForm::askSectionLabel(const std::string &caption, const QString &confirm,
-                              std::string_view label, std::string *typed)
-{
-    folderForm_->setWindowTitle(widgets::catalogueText(caption));
-    folderForm_->RxSpeedButton1->setText(confirm);
-    widgets::setFieldBytes(folderForm_->fname, label);
-    if (folderForm_->showModal() != widgets::ModalResult::OK)
-        return false;
-    *typed = catalogue::typedLabel(widgets::fieldBytes(folderForm_->fname));
-    return true;
-}
-
-bool TDBForm::askEntry(const QString &caption, const QString &confirm,
-                       const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed)
-{
-    fileForm_->setWindowTitle(caption);
-    fileForm_->RxSpeedButton2->setText(confirm);
-    widgets::setFieldBytes(fileForm_->fname, entry.name);
-    widgets::setFieldBytes(fileForm_->fkey, entry.key);
-    widgets::setFieldBytes(fileForm_->fpath, entry.path);
-    if (fileForm_->showModal() != widgets::ModalResult::OK)
-        return false;
-    typed->name = catalogue::typedLine(widgets::fieldBytes(fileForm_->fname));
-    typed->key = catalogue::typedLine(widgets::fieldBytes(fileForm_->fkey));
-    typed->path = catalogue::typedLine(widgets::fieldBytes(fileForm_->fpath));
-    return true;
-}
-
 // ---- commands
 
 void TDBForm::Newsection1Click()
 {
     widgets::guarded([&] {
-        std::string label;
-        if (!askSectionLabel("New section", QStringLiteral("Add"), {}, &label))
+        const std::optional<std::string> label =
+            folderForm_->askLabel(QStringLiteral("New section"), QStringLiteral("Add"), {});
+        if (!label)
             return;
-        QTreeWidgetItem *item = newSectionItem(tree_.AddSection(selectedNode(), label));
+        QTreeWidgetItem *item = newSectionItem(tree_.AddSection(selectedNode(), *label));
         placeItem(folder, item);
         selectItem(item);
         save();
@@ -353,10 +323,11 @@ void TDBForm::Newsection1Click()
 void TDBForm::Newsubsection1Click()
 {
     widgets::guarded([&] {
-        std::string label;
-        if (!askSectionLabel("New subsection", QStringLiteral("Add"), {}, &label))
+        const std::optional<std::string> label =
+            folderForm_->askLabel(QStringLiteral("New subsection"), QStringLiteral("Add"), {});
+        if (!label)
             return;
-        QTreeWidgetItem *item = newSectionItem(tree_.AddSubsection(selectedNode(), label));
+        QTreeWidgetItem *item = newSectionItem(tree_.AddSubsection(selectedNode(), *label));
         placeItem(folder, item);
         selectItem(item);
         save();
@@ -376,10 +347,11 @@ void TDBForm::Newfile1Click()
             widgets::showInformation(msg::sectionWithoutRecord);
             return;
         }
-        catalogue::CatalogueEntry entry;
-        if (!askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {}, &entry))
+        const std::optional<catalogue::CatalogueEntry> entry =
+            fileForm_->askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {});
+        if (!entry)
             return;
-        catalogue::AddEntry(*node->record(), entry);
+        catalogue::AddEntry(*node->record(), *entry);
         refillList();
         save();
     });
@@ -391,10 +363,12 @@ void TDBForm::Editsection1Click()
         catalogue::TSectionNode *node = selectedNode();
         if (!node)
             return;
-        std::string label;
-        if (!askSectionLabel("Edit:" + node->label, QStringLiteral("Change"), node->label, &label))
+        const std::optional<std::string> label =
+            folderForm_->askLabel(QStringLiteral("Edit:") + widgets::catalogueText(node->label),
+                                  QStringLiteral("Change"), node->label);
+        if (!label)
             return;
-        catalogue::TCatalogueTree::RenameSection(node, label);
+        catalogue::TCatalogueTree::RenameSection(node, *label);
         itemOf(folder, node)->setText(0, widgets::catalogueText(node->label));
         save();
     });
@@ -409,10 +383,10 @@ void TDBForm::Editfile1Click()
             return;
         catalogue::TFDB &record = *node->record();
         const int index = file_list->indexOfTopLevelItem(row);
-        catalogue::CatalogueEntry entry;
-        if (askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"),
-                     catalogue::EntryAt(record, index), &entry))
-            catalogue::ChangeEntry(record, index, entry);
+        if (const std::optional<catalogue::CatalogueEntry> entry =
+                fileForm_->askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"),
+                                    catalogue::EntryAt(record, index)))
+            catalogue::ChangeEntry(record, index, *entry);
         refillList();
         save();
     });

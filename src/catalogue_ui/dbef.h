@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_tree.h"
@@ -25,7 +24,8 @@ class TFolderForm;
 class TFileForm;
 class SectionTree;
 
-// The catalogue editor: the only place where the catalogue changes.
+// The catalogue editor: the only place where the catalogue changes. Its commands ask for
+// texts in the two dialogs, change the editor's tree and write it to the catalogue folder.
 class TDBForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
@@ -70,10 +70,6 @@ private:
     void moveItemOf(catalogue::TSectionNode *node);
     void refillList();
     void save();
-    bool askSectionLabel(const std::string &caption, const QString &confirm, std::string_view label,
-                         std::string *typed);
-    bool askEntry(const QString &caption, const QString &confirm,
-                  const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed);
 
     catalogue::CatalogueFolder dataDir_;
     catalogue::TCatalogueTree tree_;

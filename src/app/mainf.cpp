@@ -211,7 +211,7 @@ void TMainForm::createComponents()
     panel1Layout->addWidget(area_list);
 
     p_text = makePane("p_text", true);
-    vgSplitter1 = widgets::makeSplitter(Panel1, p_text, 185, page0);
+    vgSplitter1 = widgets::makeSplitter(Panel1, p_text, widgets::leftPaneWidth, page0);
     page0Layout->addWidget(vgSplitter1);
     nb->addWidget(page0);
 

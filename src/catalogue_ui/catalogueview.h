@@ -21,6 +21,9 @@ struct CatalogueEntry;
 // the list has columns, and keeps all three as their very bytes.
 namespace tl::catalogue_ui {
 
+// How far a section's item stands in from its parent's, in both windows.
+inline constexpr int sectionIndentation = 19;
+
 // A new item for the node, without children, in no view yet.
 QTreeWidgetItem *newSectionItem(catalogue::TSectionNode *node);
 // Replaces the view's items by the tree's, added as one batch; nothing is selected.

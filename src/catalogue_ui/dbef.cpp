@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@
 namespace tl::catalogue_ui {
 
 namespace {
+
+// The entries list's columns: caption and width.
+struct Column {
+    const char *caption;
+    int width;
+};
+constexpr Column entryColumns[] = {{"Name", 150}, {"Mark", 80}, {"Path", 250}};
 
 // Shows the selection of a view only while the view has the keyboard focus.
 class FocusOnlySelection final : public QStyledItemDelegate {
@@ -159,7 +167,7 @@ void TDBForm::createPanes()
     folder->setFrameShape(QFrame::NoFrame);
     folder->setHeaderHidden(true);
     folder->setColumnCount(1);
-    folder->setIndentation(19);
+    folder->setIndentation(sectionIndentation);
     folder->setRootIsDecorated(true);
     folder->setItemsExpandable(true);
     folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -180,12 +188,13 @@ void TDBForm::createPanes()
 
     file_list = new QTreeWidget;
     file_list->setObjectName(QStringLiteral("file_list"));
-    file_list->setColumnCount(3);
-    file_list->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Mark"), QStringLiteral("Path")});
-    file_list->setColumnWidth(0, 150);
-    file_list->setColumnWidth(1, 80);
-    file_list->setColumnWidth(2, 250);
+    file_list->setColumnCount(static_cast<int>(std::size(entryColumns)));
+    QStringList captions;
+    for (const Column &column : entryColumns)
+        captions << QLatin1String(column.caption);
+    file_list->setHeaderLabels(captions);
+    for (int i = 0; i < file_list->columnCount(); ++i)
+        file_list->setColumnWidth(i, entryColumns[i].width);
     file_list->header()->setSectionsClickable(false);
     file_list->header()->setSectionsMovable(false);
     file_list->header()->setStretchLastSection(false);
@@ -198,7 +207,7 @@ void TDBForm::createPanes()
     file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     new FocusOnlySelection(file_list);
 
-    vgSplitter1 = widgets::makeSplitter(Panel1, file_list, 185, this);
+    vgSplitter1 = widgets::makeSplitter(Panel1, file_list, widgets::leftPaneWidth, this);
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

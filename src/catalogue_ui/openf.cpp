@@ -92,7 +92,7 @@ void TOpenForm::createComponents()
     folder->setHeaderLabels({QStringLiteral("Sections")});
     folder->setFrameShape(QFrame::NoFrame);
     folder->setRootIsDecorated(true);
-    folder->setIndentation(19);
+    folder->setIndentation(sectionIndentation);
     folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     folder->setSelectionMode(QAbstractItemView::SingleSelection);
     hotTrack(folder);
@@ -114,7 +114,7 @@ void TOpenForm::createComponents()
     file_list->setSelectionMode(QAbstractItemView::SingleSelection);
     hotTrack(file_list);
 
-    vgSplitter1 = widgets::makeSplitter(Panel3, file_list, 185, Panel2);
+    vgSplitter1 = widgets::makeSplitter(Panel3, file_list, widgets::leftPaneWidth, Panel2);
     panel2Layout->addWidget(vgSplitter1);
     layout->addWidget(Panel2, 1);
 

@@ -2,6 +2,7 @@
 
 #include "app/aboutf.h"
 #include "app/mainf.h"
+#include "catalogue/catalogue_folder.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
@@ -11,8 +12,10 @@ namespace tl::app {
 
 AppWindows::AppWindows(const std::string &helpFile)
 {
-    main_ = std::make_unique<TMainForm>();
-    dbForm_ = new catalogue_ui::TDBForm(main_->dataDir(), main_.get());
+    // The catalogue stays where the program started, whatever the working directory becomes.
+    const auto dataDir = catalogue::CatalogueFolder::workingDirectory();
+    main_ = std::make_unique<TMainForm>(dataDir);
+    dbForm_ = new catalogue_ui::TDBForm(dataDir, main_.get());
     openForm_ = new catalogue_ui::TOpenForm(main_.get());
     folderForm_ = new catalogue_ui::TFolderForm(main_.get());
     fileForm_ = new catalogue_ui::TFileForm(main_.get());

@@ -15,8 +15,9 @@ namespace tl::app {
 class TAboutForm;
 class TMainForm;
 
-// The program's six windows, each created once, in a fixed order, and wired together. The
-// main window owns the others and takes them with it when it goes.
+// The program's six windows, each created once, in a fixed order, and wired together; the
+// catalogue folder, taken from the working directory at start-up, is handed to those that
+// need it. The main window owns the others and takes them with it when it goes.
 class AppWindows {
 public:
     explicit AppWindows(const std::string &helpFile);

@@ -1,7 +1,5 @@
 #include "app/mainf.h"
 
-#include <filesystem>
-
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -24,7 +22,6 @@
 #include "app/contentsmodel.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
-#include "catalogue/catalogue_files.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
 #include "common/messages.h"
@@ -84,7 +81,8 @@ SectionPane *makePane(const char *name, bool readOnly)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
+    : QMainWindow(parent), data_dir(std::move(dataDir))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(widgets::catalogueText(msg::appTitle));
@@ -94,20 +92,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connectHandlers();
     move(190, 107);
     resize(554, 363); // 562 x 390 with the frame
-    FormCreate();
 }
 
 TMainForm::~TMainForm()
 {
     FormDestroy();
-}
-
-void TMainForm::FormCreate()
-{
-    std::error_code error;
-    data_dir = std::filesystem::current_path(error).string();
-    if (data_dir.empty() || data_dir.back() != '/')
-        data_dir += '/';
 }
 
 void TMainForm::FormDestroy()
@@ -222,7 +211,7 @@ void TMainForm::createComponents()
     panel1Layout->addWidget(area_list);
 
     p_text = makePane("p_text", true);
-    vgSplitter1 = widgets::makeSplitter(Panel1, p_text, 185, page0);
+    vgSplitter1 = widgets::makeSplitter(Panel1, p_text, widgets::leftPaneWidth, page0);
     page0Layout->addWidget(vgSplitter1);
     nb->addWidget(page0);
 
@@ -269,27 +258,12 @@ void TMainForm::setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenFor
     aboutForm_ = aboutForm;
 }
 
-void TMainForm::SaveDB(catalogue::TCatalogueTree &tree)
-{
-    tl::catalogue::SaveDB(tree, data_dir);
-}
-
-void TMainForm::LoadDB(catalogue::TCatalogueTree &tree)
-{
-    tl::catalogue::LoadDB(tree, data_dir);
-}
-
-bool TMainForm::recordsFileExists() const
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(data_dir + std::string(msg::recordsFileName), error);
-}
-
 void TMainForm::EditDB1Click()
 {
     widgets::guarded([&] {
-        if (recordsFileExists())
-            dbForm_->loadCatalogue([this](catalogue::TCatalogueTree &tree) { LoadDB(tree); });
+        if (data_dir.recordsFileExists())
+            dbForm_->loadCatalogue(
+                [this](catalogue::TCatalogueTree &tree) { data_dir.LoadDB(tree); });
         dbForm_->showModal();
     });
 }
@@ -297,8 +271,9 @@ void TMainForm::EditDB1Click()
 void TMainForm::OpenDBExplorer1Click()
 {
     widgets::guarded([&] {
-        if (recordsFileExists())
-            openForm_->loadCatalogue([this](catalogue::TCatalogueTree &tree) { LoadDB(tree); });
+        if (data_dir.recordsFileExists())
+            openForm_->loadCatalogue(
+                [this](catalogue::TCatalogueTree &tree) { data_dir.LoadDB(tree); });
         if (openForm_->showModal() != widgets::ModalResult::OK)
             return;
         openEntry(openForm_->chosenKey(), openForm_->chosenPath());

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "app/sectionpane.h"
+#include "catalogue/catalogue_folder.h"
 #include "reader/doctext.h"
 #include "reader/scan.h"
 
@@ -25,10 +26,6 @@ class TDBForm;
 class TOpenForm;
 } // namespace tl::catalogue_ui
 
-namespace tl::catalogue {
-class TCatalogueTree;
-}
-
 namespace tl::app {
 
 class ContentsDrop;
@@ -43,7 +40,11 @@ class THelpForm;
 class TMainForm final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // dataDir: the catalogue's folder, made once at start-up; standing alone (a test, a
+    // benchmark) the window takes the working directory.
+    explicit TMainForm(
+        catalogue::CatalogueFolder dataDir = catalogue::CatalogueFolder::workingDirectory(),
+        QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // The windows the menu opens; created after this one.
@@ -52,10 +53,7 @@ public:
     void setHelpFile(std::string helpFile) { helpFile_ = std::move(helpFile); }
 
     // The start-up working directory with one trailing "/"; never changes.
-    const std::string &dataDir() const { return data_dir; }
-
-    void SaveDB(catalogue::TCatalogueTree &tree);
-    void LoadDB(catalogue::TCatalogueTree &tree);
+    const std::string &dataDir() const { return data_dir.path(); }
 
     // The window side of the contents scan: reads the document at `path` into the current
     // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
@@ -92,7 +90,6 @@ public:
     SectionPane *pd_text = nullptr;
 
 private:
-    void FormCreate();
     void FormDestroy();
     void createMenu();
     void createComponents();
@@ -111,9 +108,8 @@ private:
 
     void switchPage(int page);
     void showSectionIn(SectionPane *pane, int entry);
-    bool recordsFileExists() const;
 
-    std::string data_dir;
+    catalogue::CatalogueFolder data_dir;
     std::string helpFile_;
 
     // Reader state of the open document.

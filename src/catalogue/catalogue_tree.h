@@ -23,6 +23,8 @@ public:
 
     TFDB *record() const { return record_.get(); }
     TSectionNode *parent() const { return parent_; }
+    // Its place among its siblings (among the top-level nodes for a top-level node), from 0.
+    int index() const { return static_cast<int>(index_); }
     const std::vector<std::unique_ptr<TSectionNode>> &children() const { return children_; }
     bool hasChildren() const { return !children_.empty(); }
 

@@ -1,27 +1,29 @@
 #include "catalogue_ui/dbef.h"
 
 #include <QAction>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "catalogue/catalogue_files.h"
+#include "catalogue_ui/catalogueview.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
+#include "catalogue_ui/sectiontree.h"
 #include "common/messages.h"
-#include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
@@ -30,68 +32,12 @@ namespace tl::catalogue_ui {
 
 namespace {
 
-constexpr int nodeRole = Qt::UserRole;  // sections tree: the node an item stands for
-constexpr int bytesRole = Qt::UserRole; // entries list: a column's text as its bytes
-
-catalogue::TSectionNode *nodeOf(const QTreeWidgetItem *item)
-{
-    return item ? reinterpret_cast<catalogue::TSectionNode *>(
-                      item->data(0, nodeRole).value<quintptr>())
-                : nullptr;
-}
-
-QByteArray asBytes(std::string_view text)
-{
-    return {text.data(), static_cast<qsizetype>(text.size())};
-}
-
-// A field's text as one line: the catalogue files cannot carry CR, LF or NUL inside a text,
-// and a paste can bring them into a single-line field. Inner line breaks become one blank.
-std::string singleLine(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    bool pendingBreak = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            pendingBreak = true;
-            continue;
-        }
-        if (c == '\0')
-            continue;
-        if (pendingBreak && !out.empty())
-            out += ' ';
-        pendingBreak = false;
-        out += c;
-    }
-    return out;
-}
-
-// The tree file reads leading blanks and TABs as depth, so a label cannot keep them.
-std::string withoutLeadingBlanks(std::string text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    text.erase(0, first == std::string::npos ? text.size() : first);
-    return text;
-}
-
-// The node's place among its siblings.
-int positionOf(const catalogue::TSectionNode *node, const catalogue::TCatalogueTree &tree)
-{
-    const auto &siblings = node->parent() ? node->parent()->children() : tree.topLevel();
-    for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == node)
-            return static_cast<int>(i);
-    return -1;
-}
-
-QTreeWidgetItem *newItemFor(catalogue::TSectionNode *node)
-{
-    auto *item = new QTreeWidgetItem;
-    item->setText(0, widgets::catalogueText(node->label));
-    item->setData(0, nodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-    return item;
-}
+// The entries list's columns: caption and width.
+struct Column {
+    const char *caption;
+    int width;
+};
+constexpr Column entryColumns[] = {{"Name", 150}, {"Mark", 80}, {"Path", 250}};
 
 // Shows the selection of a view only while the view has the keyboard focus.
 class FocusOnlySelection final : public QStyledItemDelegate {
@@ -124,110 +70,20 @@ private:
     QAbstractItemView *view_;
 };
 
+// The item to select once `item` is gone: its next sibling, else its previous one, else its
+// parent (none for the last top-level item).
+QTreeWidgetItem *neighbourOf(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *parent = item->parent();
+    const int at = parent ? parent->indexOfChild(item) : view->indexOfTopLevelItem(item);
+    const int siblings = parent ? parent->childCount() : view->topLevelItemCount();
+    auto sibling = [&](int i) { return parent ? parent->child(i) : view->topLevelItem(i); };
+    return at + 1 < siblings ? sibling(at + 1) : at > 0 ? sibling(at - 1) : parent;
+}
+
 } // namespace
 
-// The sections tree: a section is dragged with a mark of its own, and drops go to the editor.
-class SectionTree final : public QTreeWidget {
-public:
-    enum class Zone { Label, BelowLast, Indent, Nothing };
-
-    using QTreeWidget::QTreeWidget;
-
-    std::function<bool(const QMimeData *)> dragOver;
-    std::function<void(const QPoint &)> dragDrop;
-
-    // The zone under a point of the viewport, and the item on that row.
-    Zone zoneAt(const QPoint &point, QTreeWidgetItem **row) const
-    {
-        *row = itemAt(point);
-        if (!*row) {
-            const QTreeWidgetItem *last = lastShownItem();
-            return last && point.y() > visualItemRect(last).bottom() ? Zone::BelowLast
-                                                                     : Zone::Nothing;
-        }
-        const QRect cell = visualItemRect(*row); // starts right of the expand button
-        const int buttonLeft = cell.left() - indentation();
-        if (point.x() < buttonLeft)
-            return Zone::Indent;
-        if (point.x() < cell.left())
-            return Zone::Nothing;
-        return point.x() < cell.left() + labelWidth(*row) ? Zone::Label : Zone::Nothing;
-    }
-
-protected:
-    void startDrag(Qt::DropActions) override
-    {
-        QTreeWidgetItem *item = currentItem();
-        if (!item)
-            return;
-        if (!item->isSelected())
-            setCurrentItem(item); // the dragged section becomes the selected one
-        auto *data = new QMimeData;
-        data->setData(QLatin1String(TDBForm::sectionDragFormat), item->text(0).toUtf8());
-        auto *drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->exec(Qt::MoveAction); // the drop moves the section itself; nothing is removed here
-    }
-
-    void dragEnterEvent(QDragEnterEvent *event) override
-    {
-        if (answer(event))
-            setState(DraggingState);
-    }
-    // The view's own handling scrolls a long tree while dragging near its edges; whether a
-    // drop is accepted is ours to say.
-    void dragMoveEvent(QDragMoveEvent *event) override
-    {
-        QTreeWidget::dragMoveEvent(event);
-        answer(event);
-    }
-
-    void dropEvent(QDropEvent *event) override
-    {
-        stopAutoScroll();
-        setState(NoState);
-        if (!dragOver || !dragOver(event->mimeData())) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        if (dragDrop)
-            dragDrop(event->position().toPoint());
-    }
-
-private:
-    bool answer(QDropEvent *event)
-    {
-        if (dragOver && dragOver(event->mimeData())) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
-            return true;
-        }
-        event->ignore();
-        return false;
-    }
-
-    const QTreeWidgetItem *lastShownItem() const
-    {
-        const QTreeWidgetItem *item =
-            topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr;
-        while (item && item->isExpanded() && item->childCount())
-            item = item->child(item->childCount() - 1);
-        return item;
-    }
-
-    int labelWidth(QTreeWidgetItem *item) const
-    {
-        const QModelIndex index = indexFromItem(item);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = visualRect(index);
-        return itemDelegateForIndex(index)->sizeHint(option, index).width();
-    }
-};
-
-TDBForm::TDBForm(std::string dataDir, QWidget *parent)
+TDBForm::TDBForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     : widgets::ModalDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowCloseButtonHint),
       dataDir_(std::move(dataDir))
@@ -244,7 +100,7 @@ TDBForm::TDBForm(std::string dataDir, QWidget *parent)
 TDBForm::~TDBForm()
 {
     // The items point at nodes of the tree, which goes first.
-    quiet_ = true;
+    const QSignalBlocker quiet(folder);
     folder->clear();
 }
 
@@ -306,12 +162,12 @@ void TDBForm::createPanes()
     HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     HeaderControl1->setFixedHeight(HeaderControl1->sizeHint().height());
 
-    folder = new SectionTree;
+    folder = new SectionTree(QLatin1String(sectionDragFormat));
     folder->setObjectName(QStringLiteral("folder"));
     folder->setFrameShape(QFrame::NoFrame);
     folder->setHeaderHidden(true);
     folder->setColumnCount(1);
-    folder->setIndentation(19);
+    folder->setIndentation(sectionIndentation);
     folder->setRootIsDecorated(true);
     folder->setItemsExpandable(true);
     folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -332,12 +188,13 @@ void TDBForm::createPanes()
 
     file_list = new QTreeWidget;
     file_list->setObjectName(QStringLiteral("file_list"));
-    file_list->setColumnCount(3);
-    file_list->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Mark"), QStringLiteral("Path")});
-    file_list->setColumnWidth(0, 150);
-    file_list->setColumnWidth(1, 80);
-    file_list->setColumnWidth(2, 250);
+    file_list->setColumnCount(static_cast<int>(std::size(entryColumns)));
+    QStringList captions;
+    for (const Column &column : entryColumns)
+        captions << QLatin1String(column.caption);
+    file_list->setHeaderLabels(captions);
+    for (int i = 0; i < file_list->columnCount(); ++i)
+        file_list->setColumnWidth(i, entryColumns[i].width);
     file_list->header()->setSectionsClickable(false);
     file_list->header()->setSectionsMovable(false);
     file_list->header()->setStretchLastSection(false);
@@ -350,7 +207,7 @@ void TDBForm::createPanes()
     file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     new FocusOnlySelection(file_list);
 
-    vgSplitter1 = widgets::makeSplitter(Panel1, file_list, 185, this);
+    vgSplitter1 = widgets::makeSplitter(Panel1, file_list, widgets::leftPaneWidth, this);
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -373,12 +230,10 @@ void TDBForm::connectHandlers()
     connect(Deletesection1, &QAction::triggered, this, &TDBForm::Deletesection1Click);
     connect(Deletefile1, &QAction::triggered, this, &TDBForm::Deletefile1Click);
     connect(CloseDB1, &QAction::triggered, this, &TDBForm::CloseDB1Click);
-    connect(folder, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!quiet_)
-            folderChange();
-    });
-    folder->dragOver = [this](const QMimeData *data) { return folderDragOver(data); };
-    folder->dragDrop = [this](const QPoint &point) { folderDragDrop(point); };
+    connect(folder, &QTreeWidget::itemSelectionChanged, this, &TDBForm::folderChange);
+    connect(folder, &SectionTree::dragOver, this,
+            [this](const QMimeData *data, bool *accept) { *accept = folderDragOver(data); });
+    connect(folder, &SectionTree::dropped, this, &TDBForm::folderDragDrop);
 }
 
 void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
@@ -389,154 +244,73 @@ void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
 
 void TDBForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load)
 {
-    // The items point at the nodes that the load frees: they go first.
-    quiet_ = true;
-    folder->clear();
-    quiet_ = false;
-    clearList(); // its rows belonged to the tree that is replaced
+    {
+        // The items point at the nodes that the load frees: they go first.
+        const QSignalBlocker quiet(folder);
+        folder->clear();
+    }
+    clearEntries(file_list); // its rows belonged to the tree that is replaced
     try {
         load(tree_);
     } catch (...) {
-        rebuildFolder();
+        showFolder();
         throw;
     }
-    rebuildFolder();
+    showFolder();
 }
 
 // ---- the sections tree and the entries list
 
 catalogue::TSectionNode *TDBForm::selectedNode() const
 {
-    const QList<QTreeWidgetItem *> selected = folder->selectedItems();
-    return selected.isEmpty() ? nullptr : nodeOf(selected.first());
+    return nodeOf(folder->selectedItems().value(0));
 }
 
-QTreeWidgetItem *TDBForm::itemOf(const catalogue::TSectionNode *node) const
+QTreeWidgetItem *TDBForm::selectedRow() const
 {
-    std::vector<int> path;
-    for (const catalogue::TSectionNode *n = node; n; n = n->parent())
-        path.push_back(positionOf(n, tree_));
-    QTreeWidgetItem *item = nullptr;
-    for (auto at = path.rbegin(); at != path.rend(); ++at)
-        item = item ? item->child(*at) : folder->topLevelItem(*at);
-    return item;
+    return file_list->selectedItems().value(0);
 }
 
-QTreeWidgetItem *TDBForm::addItemFor(catalogue::TSectionNode *node)
+void TDBForm::showFolder()
 {
-    QTreeWidgetItem *item = newItemFor(node);
-    const catalogue::TSectionNode *parent = node->parent();
-    const int at = positionOf(node, tree_);
-    if (QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr)
-        parentItem->insertChild(at, item);
-    else
-        folder->insertTopLevelItem(at, item);
-    return item;
-}
-
-void TDBForm::rebuildFolder()
-{
-    quiet_ = true;
-    folder->clear();
-    QList<QTreeWidgetItem *> top;
-    std::function<QTreeWidgetItem *(catalogue::TSectionNode *)> build =
-        [&](catalogue::TSectionNode *node) {
-            QTreeWidgetItem *item = newItemFor(node);
-            for (const auto &child : node->children())
-                item->addChild(build(child.get()));
-            return item;
-        };
-    for (const auto &node : tree_.topLevel())
-        top.append(build(node.get()));
-    folder->addTopLevelItems(top);
-    quiet_ = false;
+    const QSignalBlocker quiet(folder);
+    showSections(folder, tree_);
 }
 
 // Selects the item and fills the list for it, also when the view had already moved its
 // selection there by itself.
 void TDBForm::selectItem(QTreeWidgetItem *item)
 {
-    quiet_ = true;
-    if (item)
-        folder->setCurrentItem(item);
-    else
-        folder->clearSelection();
-    quiet_ = false;
+    {
+        const QSignalBlocker quiet(folder);
+        if (item)
+            folder->setCurrentItem(item);
+        else
+            folder->clearSelection();
+    }
     if (item)
         folderChange();
     else
-        clearList(); // the list's section is gone and none is selected
-}
-
-void TDBForm::clearList()
-{
-    file_list->setUpdatesEnabled(false);
-    file_list->clear();
-    file_list->setUpdatesEnabled(true);
+        clearEntries(file_list); // the list's section is gone and none is selected
 }
 
 void TDBForm::folderChange()
 {
     widgets::guarded([&] {
-        catalogue::TSectionNode *node = selectedNode();
-        if (!node)
-            return; // the list keeps its rows
-        clearList();
-        const catalogue::TFDB *record = node->record();
-        if (!record)
-            return; // a node without a record has no entries to show
-        for (int i = 0, count = catalogue::EntryCount(*record); i < count; ++i) {
-            const catalogue::CatalogueEntry entry = catalogue::EntryAt(*record, i);
-            auto *row = new QTreeWidgetItem;
-            const std::string_view texts[] = {entry.name, entry.key, entry.path};
-            for (int column = 0; column < 3; ++column) {
-                row->setText(column, widgets::catalogueText(texts[column]));
-                row->setData(column, bytesRole, asBytes(texts[column]));
-            }
-            file_list->addTopLevelItem(row);
-        }
+        if (catalogue::TSectionNode *node = selectedNode())
+            showEntries(file_list, node->record()); // else the list keeps its rows
     });
 }
 
 void TDBForm::refillList()
 {
-    clearList();
+    clearEntries(file_list);
     folderChange();
 }
 
 void TDBForm::save()
 {
-    catalogue::SaveDB(tree_, dataDir_);
-}
-
-// ---- asking for texts
-
-bool TDBForm::askSectionLabel(const std::string &caption, const QString &confirm,
-                              std::string_view label, std::string *typed)
-{
-    folderForm_->setWindowTitle(widgets::catalogueText(caption));
-    folderForm_->RxSpeedButton1->setText(confirm);
-    widgets::setFieldBytes(folderForm_->fname, label);
-    if (folderForm_->showModal() != widgets::ModalResult::OK)
-        return false;
-    *typed = withoutLeadingBlanks(singleLine(widgets::fieldBytes(folderForm_->fname)));
-    return true;
-}
-
-bool TDBForm::askEntry(const QString &caption, const QString &confirm,
-                       const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed)
-{
-    fileForm_->setWindowTitle(caption);
-    fileForm_->RxSpeedButton2->setText(confirm);
-    widgets::setFieldBytes(fileForm_->fname, entry.name);
-    widgets::setFieldBytes(fileForm_->fkey, entry.key);
-    widgets::setFieldBytes(fileForm_->fpath, entry.path);
-    if (fileForm_->showModal() != widgets::ModalResult::OK)
-        return false;
-    typed->name = singleLine(widgets::fieldBytes(fileForm_->fname));
-    typed->key = singleLine(widgets::fieldBytes(fileForm_->fkey));
-    typed->path = singleLine(widgets::fieldBytes(fileForm_->fpath));
-    return true;
+    dataDir_.SaveDB(tree_);
 }
 
 // ---- commands
@@ -544,11 +318,13 @@ bool TDBForm::askEntry(const QString &caption, const QString &confirm,
 void TDBForm::Newsection1Click()
 {
     widgets::guarded([&] {
-        std::string label;
-        if (!askSectionLabel("New section", QStringLiteral("Add"), {}, &label))
+        const std::optional<std::string> label =
+            folderForm_->askLabel(QStringLiteral("New section"), QStringLiteral("Add"), {});
+        if (!label)
             return;
-        catalogue::TSectionNode *node = tree_.AddSection(selectedNode(), label);
-        selectItem(addItemFor(node));
+        QTreeWidgetItem *item = newSectionItem(tree_.AddSection(selectedNode(), *label));
+        placeItem(folder, item);
+        selectItem(item);
         save();
     });
 }
@@ -556,11 +332,13 @@ void TDBForm::Newsection1Click()
 void TDBForm::Newsubsection1Click()
 {
     widgets::guarded([&] {
-        std::string label;
-        if (!askSectionLabel("New subsection", QStringLiteral("Add"), {}, &label))
+        const std::optional<std::string> label =
+            folderForm_->askLabel(QStringLiteral("New subsection"), QStringLiteral("Add"), {});
+        if (!label)
             return;
-        catalogue::TSectionNode *node = tree_.AddSubsection(selectedNode(), label);
-        selectItem(addItemFor(node));
+        QTreeWidgetItem *item = newSectionItem(tree_.AddSubsection(selectedNode(), *label));
+        placeItem(folder, item);
+        selectItem(item);
         save();
     });
 }
@@ -578,10 +356,11 @@ void TDBForm::Newfile1Click()
             widgets::showInformation(msg::sectionWithoutRecord);
             return;
         }
-        catalogue::CatalogueEntry entry;
-        if (!askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {}, &entry))
+        const std::optional<catalogue::CatalogueEntry> entry =
+            fileForm_->askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {});
+        if (!entry)
             return;
-        catalogue::AddEntry(*node->record(), entry);
+        catalogue::AddEntry(*node->record(), *entry);
         refillList();
         save();
     });
@@ -593,11 +372,13 @@ void TDBForm::Editsection1Click()
         catalogue::TSectionNode *node = selectedNode();
         if (!node)
             return;
-        std::string label;
-        if (!askSectionLabel("Edit:" + node->label, QStringLiteral("Change"), node->label, &label))
+        const std::optional<std::string> label =
+            folderForm_->askLabel(QStringLiteral("Edit:") + widgets::catalogueText(node->label),
+                                  QStringLiteral("Change"), node->label);
+        if (!label)
             return;
-        catalogue::TCatalogueTree::RenameSection(node, label);
-        itemOf(node)->setText(0, widgets::catalogueText(node->label));
+        catalogue::TCatalogueTree::RenameSection(node, *label);
+        itemOf(folder, node)->setText(0, widgets::catalogueText(node->label));
         save();
     });
 }
@@ -605,16 +386,16 @@ void TDBForm::Editsection1Click()
 void TDBForm::Editfile1Click()
 {
     widgets::guarded([&] {
-        QTreeWidgetItem *row = file_list->selectedItems().value(0);
+        QTreeWidgetItem *row = selectedRow();
         catalogue::TSectionNode *node = selectedNode();
         if (!row || !node || !node->record())
             return;
         catalogue::TFDB &record = *node->record();
         const int index = file_list->indexOfTopLevelItem(row);
-        catalogue::CatalogueEntry entry;
-        if (askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"),
-                     catalogue::EntryAt(record, index), &entry))
-            catalogue::ChangeEntry(record, index, entry);
+        if (const std::optional<catalogue::CatalogueEntry> entry =
+                fileForm_->askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"),
+                                    catalogue::EntryAt(record, index)))
+            catalogue::ChangeEntry(record, index, *entry);
         refillList();
         save();
     });
@@ -628,20 +409,13 @@ void TDBForm::Deletesection1Click()
             return;
         if (widgets::confirm(msg::deleteQuestion(node->label)) &&
             (!node->hasChildren() || widgets::confirm(msg::deleteSubfolders))) {
-            QTreeWidgetItem *item = itemOf(node);
-            QTreeWidgetItem *parent = item->parent();
-            const int at = parent ? parent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
-            const int siblings = parent ? parent->childCount() : folder->topLevelItemCount();
-            auto sibling = [&](int i) {
-                return parent ? parent->child(i) : folder->topLevelItem(i);
-            };
-            QTreeWidgetItem *next = at + 1 < siblings ? sibling(at + 1)
-                                    : at > 0          ? sibling(at - 1)
-                                                      : parent;
+            QTreeWidgetItem *item = itemOf(folder, node);
+            QTreeWidgetItem *next = neighbourOf(folder, item);
+            {
+                const QSignalBlocker quiet(folder);
+                delete item; // before the node it points at
+            }
             tree_.DeleteSection(node);
-            quiet_ = true;
-            delete item;
-            quiet_ = false;
             selectItem(next);
         }
         save();
@@ -651,12 +425,11 @@ void TDBForm::Deletesection1Click()
 void TDBForm::Deletefile1Click()
 {
     widgets::guarded([&] {
-        QTreeWidgetItem *row = file_list->selectedItems().value(0);
+        QTreeWidgetItem *row = selectedRow();
         catalogue::TSectionNode *node = selectedNode();
         if (!row || !node || !node->record())
             return;
-        const QByteArray name = row->data(0, bytesRole).toByteArray();
-        if (!widgets::confirm(msg::deleteQuestion(std::string_view(name.constData(), name.size()))))
+        if (!widgets::confirm(msg::deleteQuestion(entryOf(row).name)))
             return;
         catalogue::DeleteEntry(*node->record(), file_list->indexOfTopLevelItem(row));
         delete row;
@@ -706,44 +479,36 @@ void TDBForm::folderDragDrop(const QPoint &point)
     });
 }
 
-// Puts the selected item where the model now holds its node; its subtree goes with it. The
+// Puts the selected item where the tree now holds its node; its subtree goes with it. The
 // node stays selected without refilling the list, and its new parent shows it.
 void TDBForm::moveItemOf(catalogue::TSectionNode *node)
 {
     QTreeWidgetItem *item = folder->selectedItems().value(0);
-    catalogue::TSectionNode *parent = node->parent();
-    const int at = positionOf(node, tree_);
     QTreeWidgetItem *oldParent = item->parent();
     const int oldAt = oldParent ? oldParent->indexOfChild(item) : folder->indexOfTopLevelItem(item);
-    if (nodeOf(oldParent) == parent && oldAt == at)
+    if (nodeOf(oldParent) == node->parent() && oldAt == node->index())
         return; // the move changed nothing
 
+    // Taking an item out of its view closes it and its subsections; they open again after.
     QList<QTreeWidgetItem *> expanded;
-    std::function<void(QTreeWidgetItem *)> collect = [&](QTreeWidgetItem *at) {
+    std::vector<QTreeWidgetItem *> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem *at = pending.back();
+        pending.pop_back();
         if (at->isExpanded())
             expanded.append(at);
         for (int i = 0; i < at->childCount(); ++i)
-            collect(at->child(i));
-    };
-    collect(item);
+            pending.push_back(at->child(i));
+    }
 
-    quiet_ = true;
-    if (oldParent)
-        oldParent->takeChild(oldAt);
-    else
-        folder->takeTopLevelItem(oldAt);
-    // The new parent's place is the same with or without the moved node in the tree.
-    QTreeWidgetItem *parentItem = parent ? itemOf(parent) : nullptr;
-    if (parentItem)
-        parentItem->insertChild(at, item);
-    else
-        folder->insertTopLevelItem(at, item);
+    const QSignalBlocker quiet(folder);
+    takeItem(folder, item);
+    placeItem(folder, item);
     for (QTreeWidgetItem *open : expanded)
         open->setExpanded(true);
-    if (parentItem)
+    if (QTreeWidgetItem *parentItem = item->parent())
         parentItem->setExpanded(true);
     folder->setCurrentItem(item);
-    quiet_ = false;
 }
 
 } // namespace tl::catalogue_ui

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
+#include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_tree.h"
 #include "widgets/modaldialog.h"
 
@@ -24,15 +24,16 @@ class TFolderForm;
 class TFileForm;
 class SectionTree;
 
-// The catalogue editor: the only place where the catalogue changes.
+// The catalogue editor: the only place where the catalogue changes. Its commands ask for
+// texts in the two dialogs, change the editor's tree and write it to the catalogue folder.
 class TDBForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
     // The mark that a drag carries when a section is dragged in the sections tree.
     static constexpr char sectionDragFormat[] = "application/x-tomelet-section";
 
-    // dataDir: where SaveDB writes the catalogue files (ends with "/").
-    TDBForm(std::string dataDir, QWidget *parent = nullptr);
+    // dataDir: where the commands write the catalogue files.
+    explicit TDBForm(catalogue::CatalogueFolder dataDir, QWidget *parent = nullptr);
     ~TDBForm() override;
 
     // The dialogs are created after this window; the application hands them over.
@@ -63,24 +64,17 @@ private:
     void connectHandlers();
 
     catalogue::TSectionNode *selectedNode() const;
-    QTreeWidgetItem *itemOf(const catalogue::TSectionNode *node) const;
-    QTreeWidgetItem *addItemFor(catalogue::TSectionNode *node);
-    void rebuildFolder();
+    QTreeWidgetItem *selectedRow() const;
+    void showFolder();
     void selectItem(QTreeWidgetItem *item);
     void moveItemOf(catalogue::TSectionNode *node);
-    void clearList();
     void refillList();
     void save();
-    bool askSectionLabel(const std::string &caption, const QString &confirm, std::string_view label,
-                         std::string *typed);
-    bool askEntry(const QString &caption, const QString &confirm,
-                  const catalogue::CatalogueEntry &entry, catalogue::CatalogueEntry *typed);
 
-    std::string dataDir_;
+    catalogue::CatalogueFolder dataDir_;
     catalogue::TCatalogueTree tree_;
     TFolderForm *folderForm_ = nullptr;
     TFileForm *fileForm_ = nullptr;
-    bool quiet_ = false; // selection changes made by the window itself do not refill the list
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *New1 = nullptr;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include "catalogue/typed_text.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 #include "widgets/textedge.h"
@@ -79,6 +80,22 @@ TFileForm::TFileForm(QWidget *parent)
     OpenDlg1->setAcceptMode(QFileDialog::AcceptOpen);
 
     connect(RxSpeedButton1, &widgets::FlatButton::activated, this, &TFileForm::RxSpeedButton1Click);
+}
+
+std::optional<catalogue::CatalogueEntry> TFileForm::askEntry(const QString &caption,
+                                                             const QString &confirmCaption,
+                                                             const catalogue::CatalogueEntry &entry)
+{
+    setWindowTitle(caption);
+    RxSpeedButton2->setText(confirmCaption);
+    widgets::setFieldBytes(fname, entry.name);
+    widgets::setFieldBytes(fkey, entry.key);
+    widgets::setFieldBytes(fpath, entry.path);
+    if (showModal() != widgets::ModalResult::OK)
+        return std::nullopt;
+    return catalogue::CatalogueEntry{catalogue::typedLine(widgets::fieldBytes(fname)),
+                                     catalogue::typedLine(widgets::fieldBytes(fkey)),
+                                     catalogue::typedLine(widgets::fieldBytes(fpath))};
 }
 
 void TFileForm::RxSpeedButton1Click()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
+#include "catalogue/fdb.h"
 #include "widgets/modaldialog.h"
 
 class QFileDialog;
@@ -14,13 +17,28 @@ class FlatButton;
 
 namespace tl::catalogue_ui {
 
-// Asks for the three texts of a catalogue entry: name, key and document path. The caller
-// sets the caption, the confirm button's caption and the fields, shows the dialog and, after
-// OK, reads the fields.
+// Asks for the three texts of a catalogue entry: name, key and document path; "..." fills the
+// path through a file-open dialog, which starts with the file chosen at its last use.
 class TFileForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
     explicit TFileForm(QWidget *parent = nullptr);
+
+    // Shows the dialog modally with that caption, confirm-button caption and the entry's
+    // texts in its fields. Returns the entry confirmed, each text on one line as the
+    // catalogue keeps typed texts (typed_text.h; a text shown and confirmed unchanged keeps
+    // its very bytes), or nothing on Cancel.
+    std::optional<catalogue::CatalogueEntry> askEntry(const QString &caption,
+                                                      const QString &confirmCaption,
+                                                      const catalogue::CatalogueEntry &entry);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    // Fills fpath through the file-open dialog; the entry dialog stays open.
+    void RxSpeedButton1Click();
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -33,14 +51,6 @@ public:
     QLineEdit *fpath = nullptr;
     QFileDialog *OpenDlg1 = nullptr;
 
-    // Fills fpath through the file-open dialog; the entry dialog stays open.
-    void RxSpeedButton1Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
     QLineEdit *lastFocus_ = nullptr; // the field to focus at the next showing
     QString lastChosen_;             // OpenDlg1 starts with it, for the program's run
 };

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include "catalogue/typed_text.h"
 #include "widgets/flatbutton.h"
+#include "widgets/textedge.h"
 
 namespace tl::catalogue_ui {
 
@@ -37,6 +39,17 @@ TFolderForm::TFolderForm(QWidget *parent)
     fname = new QLineEdit(this);
     fname->setObjectName(QStringLiteral("fname"));
     fname->setGeometry(8, 24, 241, 21);
+}
+
+std::optional<std::string>
+TFolderForm::askLabel(const QString &caption, const QString &confirmCaption, std::string_view label)
+{
+    setWindowTitle(caption);
+    RxSpeedButton1->setText(confirmCaption);
+    widgets::setFieldBytes(fname, label);
+    if (showModal() != widgets::ModalResult::OK)
+        return std::nullopt;
+    return catalogue::typedLabel(widgets::fieldBytes(fname));
 }
 
 void TFolderForm::showEvent(QShowEvent *event)

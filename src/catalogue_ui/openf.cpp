@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/fdb.h"
+#include "catalogue_ui/catalogueview.h"
 #include "common/messages.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
@@ -19,10 +20,6 @@
 namespace tl::catalogue_ui {
 
 namespace {
-
-constexpr int nodeRole = Qt::UserRole;
-constexpr int keyRole = Qt::UserRole + 1;
-constexpr int pathRole = Qt::UserRole + 2;
 
 const QString keyPrefix = QStringLiteral("Key : ");
 const QString pathPrefix = QStringLiteral("Path : ");
@@ -47,27 +44,6 @@ void hotTrack(QTreeWidget *view)
     view->setMouseTracking(true);
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->setItemDelegate(new HotTrackDelegate(view));
-}
-
-std::string itemBytes(const QTreeWidgetItem *item, int role)
-{
-    return item->data(0, role).toByteArray().toStdString();
-}
-
-catalogue::TSectionNode *nodeOf(const QTreeWidgetItem *item)
-{
-    return static_cast<catalogue::TSectionNode *>(item->data(0, nodeRole).value<void *>());
-}
-
-void addNodes(QTreeWidgetItem *parentItem, QTreeWidget *view,
-              const std::vector<std::unique_ptr<catalogue::TSectionNode>> &nodes)
-{
-    for (const auto &node : nodes) {
-        auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(view);
-        item->setText(0, widgets::catalogueText(node->label));
-        item->setData(0, nodeRole, QVariant::fromValue(static_cast<void *>(node.get())));
-        addNodes(item, view, node->children());
-    }
 }
 
 } // namespace
@@ -116,7 +92,7 @@ void TOpenForm::createComponents()
     folder->setHeaderLabels({QStringLiteral("Sections")});
     folder->setFrameShape(QFrame::NoFrame);
     folder->setRootIsDecorated(true);
-    folder->setIndentation(19);
+    folder->setIndentation(sectionIndentation);
     folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     folder->setSelectionMode(QAbstractItemView::SingleSelection);
     hotTrack(folder);
@@ -138,7 +114,7 @@ void TOpenForm::createComponents()
     file_list->setSelectionMode(QAbstractItemView::SingleSelection);
     hotTrack(file_list);
 
-    vgSplitter1 = widgets::makeSplitter(Panel3, file_list, 185, Panel2);
+    vgSplitter1 = widgets::makeSplitter(Panel3, file_list, widgets::leftPaneWidth, Panel2);
     panel2Layout->addWidget(vgSplitter1);
     layout->addWidget(Panel2, 1);
 
@@ -191,16 +167,10 @@ void TOpenForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree
     try {
         load(tree_);
     } catch (...) {
-        buildFolder();
+        showSections(folder, tree_);
         throw;
     }
-    buildFolder();
-}
-
-void TOpenForm::buildFolder()
-{
-    folder->clear();
-    addNodes(nullptr, folder, tree_.topLevel());
+    showSections(folder, tree_);
 }
 
 QTreeWidgetItem *TOpenForm::selectedEntry() const
@@ -212,37 +182,21 @@ QTreeWidgetItem *TOpenForm::selectedEntry() const
 std::string TOpenForm::chosenKey() const
 {
     const QTreeWidgetItem *entry = selectedEntry();
-    return entry ? itemBytes(entry, keyRole) : std::string();
+    return entry ? entryOf(entry).key : std::string();
 }
 
 std::string TOpenForm::chosenPath() const
 {
     const QTreeWidgetItem *entry = selectedEntry();
-    return entry ? itemBytes(entry, pathRole) : std::string();
+    return entry ? entryOf(entry).path : std::string();
 }
 
 void TOpenForm::folderChange()
 {
     widgets::guarded([&] {
-        const QList<QTreeWidgetItem *> selected = folder->selectedItems();
-        if (selected.isEmpty())
-            return;
-        file_list->setUpdatesEnabled(false);
-        file_list->clear();
-        file_list->setUpdatesEnabled(true);
         // A section read from a tree file without its record shows no entries.
-        const catalogue::TFDB *record = nodeOf(selected.first())->record();
-        if (!record)
-            return;
-        for (int i = 0; i < catalogue::EntryCount(*record); ++i) {
-            // Lists of unequal length (files that do not match) stop the filling with
-            // "List index out of bounds" before anything outside them is read.
-            const catalogue::CatalogueEntry entry = catalogue::EntryAt(*record, i);
-            auto *item = new QTreeWidgetItem(file_list);
-            item->setText(0, widgets::catalogueText(entry.name));
-            item->setData(0, keyRole, QByteArray::fromStdString(entry.key));
-            item->setData(0, pathRole, QByteArray::fromStdString(entry.path));
-        }
+        if (const catalogue::TSectionNode *node = nodeOf(folder->selectedItems().value(0)))
+            showEntries(file_list, node->record()); // else the list keeps its items
     });
 }
 
@@ -251,8 +205,9 @@ void TOpenForm::file_listChange(QTreeWidgetItem *item)
     widgets::guarded([&] {
         if (!item || !selectedEntry())
             return;
-        keyPanel->setText(keyPrefix + widgets::catalogueText(itemBytes(item, keyRole)));
-        pathPanel->setText(pathPrefix + widgets::catalogueText(itemBytes(item, pathRole)));
+        const catalogue::CatalogueEntry entry = entryOf(item);
+        keyPanel->setText(keyPrefix + widgets::catalogueText(entry.key));
+        pathPanel->setText(pathPrefix + widgets::catalogueText(entry.path));
     });
 }
 

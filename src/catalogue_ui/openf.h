@@ -53,7 +53,6 @@ public:
 private:
     void createComponents();
     void connectHandlers();
-    void buildFolder();
 
     void folderChange();
     void file_listChange(QTreeWidgetItem *item);

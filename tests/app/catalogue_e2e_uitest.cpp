@@ -53,8 +53,9 @@ protected:
     {
         whenModalShown([&](QWidget *modal) {
             ASSERT_EQ(modal, windows->folderForm());
-            QTest::keyClicks(windows->folderForm()->fname, label);
-            QTest::mouseClick(windows->folderForm()->RxSpeedButton1, Qt::LeftButton);
+            QTest::keyClicks(modal->findChild<QLineEdit *>(QStringLiteral("fname")), label);
+            QTest::mouseClick(modal->findChild<QWidget *>(QStringLiteral("RxSpeedButton1")),
+                              Qt::LeftButton);
         });
         editorCommand(QStringLiteral("New"), command);
     }
@@ -116,8 +117,10 @@ TEST_F(CatalogueEndToEnd, CatalogueMadeInTheEditorOpensAndReads)
         whenModalShown([&](QWidget *modal) {
             catalogue_ui::TFileForm *form = windows->fileForm();
             ASSERT_EQ(modal, form);
-            QTest::keyClicks(form->fname, QStringLiteral("Tool guide"));
-            QTest::keyClicks(form->fkey, QStringLiteral("##"));
+            QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("fname")),
+                             QStringLiteral("Tool guide"));
+            QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("fkey")),
+                             QStringLiteral("##"));
             whenModalShown([&](QWidget *fileDialog) {
                 auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 ASSERT_TRUE(name);
@@ -125,8 +128,10 @@ TEST_F(CatalogueEndToEnd, CatalogueMadeInTheEditorOpensAndReads)
 
                 QTest::keyClick(name, Qt::Key_Return);
             });
-            QTest::mouseClick(form->RxSpeedButton1, Qt::LeftButton); // "..."
-            QTest::mouseClick(form->RxSpeedButton2, Qt::LeftButton); // "Add"
+            QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("RxSpeedButton1")),
+                              Qt::LeftButton); // "..."
+            QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("RxSpeedButton2")),
+                              Qt::LeftButton); // "Add"
         });
         editorCommand(QStringLiteral("New"), QStringLiteral("New file"));
         editorCommand(QStringLiteral("Close DB"));

@@ -25,6 +25,20 @@ std::vector<TSectionNode *> preOrder(TCatalogueTree &tree)
     return nodes;
 }
 
+// Every node's index is its place among its siblings, whatever changed the tree.
+void expectIndexesArePlaces(const TCatalogueTree &tree)
+{
+    std::vector<const std::vector<std::unique_ptr<TSectionNode>> *> lists{&tree.topLevel()};
+    while (!lists.empty()) {
+        const auto &list = *lists.back();
+        lists.pop_back();
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i]->index(), static_cast<int>(i)) << list[i]->label;
+            lists.push_back(&list[i]->children());
+        }
+    }
+}
+
 std::string nodeAtError(TCatalogueTree &tree, int index)
 {
     try {
@@ -70,6 +84,7 @@ TEST(CatalogueTree, AddSectionAndSubsectionPlaceTheNewNode)
         EXPECT_EQ(made->record()->name, "X");
         EXPECT_EQ(EntryCount(*made->record()), 0);
         EXPECT_EQ(tree.NodeCount(), static_cast<int>(preOrder(tree).size()));
+        expectIndexesArePlaces(tree);
     }
 }
 
@@ -211,6 +226,7 @@ TEST(CatalogueTree, DeleteSectionRemovesTheSubtree)
         EXPECT_EQ(tree.NodeCount(), static_cast<int>(preOrder(tree).size()));
         for (TSectionNode *node : preOrder(tree))
             EXPECT_EQ(node->record()->name, node->label);
+        expectIndexesArePlaces(tree);
     }
 }
 
@@ -267,6 +283,7 @@ TEST(CatalogueTree, MoveSection)
             for (const auto &child : node->children())
                 EXPECT_EQ(child->parent(), node);
         }
+        expectIndexesArePlaces(tree);
     }
 }
 

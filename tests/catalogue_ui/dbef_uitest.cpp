@@ -16,6 +16,7 @@
 
 #include "case_names.h"
 #include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_folder.h"
 #include "catalogue_bytes.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/filef.h"
@@ -31,6 +32,7 @@ namespace {
 using namespace tl;
 using namespace tl::catalogue_ui;
 using namespace tl::test;
+using widgets::FlatButton;
 
 // One line of a catalogue: a section at its level, its record name and its entries.
 struct Section {
@@ -108,7 +110,7 @@ protected:
     EditorTest()
     {
         main.resize(600, 400);
-        form = new TDBForm(dir.dir(), &main);
+        form = new TDBForm(catalogue::CatalogueFolder(dir.dir()), &main);
         folderForm = new TFolderForm(&main);
         fileForm = new TFileForm(&main);
         form->setDialogs(folderForm, fileForm);
@@ -235,6 +237,18 @@ protected:
         return accepted;
     }
 
+    // A part of a dialog, found by its name.
+    template <typename Part = QLineEdit> static Part *partOf(QWidget *dialog, const char *name)
+    {
+        auto *part = dialog->findChild<Part *>(QLatin1String(name));
+        EXPECT_TRUE(part) << name;
+        return part;
+    }
+    static FlatButton *buttonOf(QWidget *dialog, const char *name)
+    {
+        return partOf<FlatButton>(dialog, name);
+    }
+
     // Answers the next section-name dialog: replaces fname by `typed` unless it is null, then
     // clicks the confirm button or "Cancel". Records what the dialog showed.
     struct Shown {
@@ -245,17 +259,18 @@ protected:
     {
         whenModalShown([=, this](QWidget *modal) {
             ASSERT_EQ(modal, folderForm);
+            QLineEdit *fname = partOf(folderForm, "fname");
             if (shown)
                 *shown = {folderForm->windowTitle(),
-                          folderForm->RxSpeedButton1->text(),
-                          {folderForm->fname->text()}};
+                          buttonOf(folderForm, "RxSpeedButton1")->text(),
+                          {fname->text()}};
             if (typed) {
-                folderForm->fname->selectAll();
-                QTest::keyClicks(folderForm->fname, QString::fromUtf8(typed));
+                fname->selectAll();
+                QTest::keyClicks(fname, QString::fromUtf8(typed));
                 if (!*typed)
-                    QTest::keyClick(folderForm->fname, Qt::Key_Delete);
+                    QTest::keyClick(fname, Qt::Key_Delete);
             }
-            QTest::mouseClick(confirm ? folderForm->RxSpeedButton1 : folderForm->RxSpeedButton2,
+            QTest::mouseClick(buttonOf(folderForm, confirm ? "RxSpeedButton1" : "RxSpeedButton2"),
                               Qt::LeftButton);
         });
     }
@@ -263,10 +278,11 @@ protected:
     {
         whenModalShown([=, this](QWidget *modal) {
             ASSERT_EQ(modal, fileForm);
-            QLineEdit *fields[] = {fileForm->fname, fileForm->fkey, fileForm->fpath};
+            QLineEdit *fields[] = {partOf(fileForm, "fname"), partOf(fileForm, "fkey"),
+                                   partOf(fileForm, "fpath")};
             if (shown)
                 *shown = {fileForm->windowTitle(),
-                          fileForm->RxSpeedButton2->text(),
+                          buttonOf(fileForm, "RxSpeedButton2")->text(),
                           {fields[0]->text(), fields[1]->text(), fields[2]->text()}};
             for (size_t i = 0; i < typed.size() && i < 3; ++i) {
                 if (!typed[i])
@@ -275,7 +291,7 @@ protected:
                 QTest::keyClick(fields[i], Qt::Key_Delete);
                 QTest::keyClicks(fields[i], QString::fromUtf8(typed[i]));
             }
-            QTest::mouseClick(confirm ? fileForm->RxSpeedButton2 : fileForm->RxSpeedButton3,
+            QTest::mouseClick(buttonOf(fileForm, confirm ? "RxSpeedButton2" : "RxSpeedButton3"),
                               Qt::LeftButton);
         });
     }
@@ -466,8 +482,9 @@ TEST_P(EditorCommands, RunFromTheMenuAndFromTheShortcutWhicheverPaneHasTheFocus)
         ASSERT_EQ(QApplication::focusWidget(), folder) << "Tab moves between the two panes";
     }
     // Texts left from an earlier showing never show through.
-    folderForm->fname->setText(QStringLiteral("left over"));
-    for (QLineEdit *field : {fileForm->fname, fileForm->fkey, fileForm->fpath})
+    partOf(folderForm, "fname")->setText(QStringLiteral("left over"));
+    for (QLineEdit *field :
+         {partOf(fileForm, "fname"), partOf(fileForm, "fkey"), partOf(fileForm, "fpath")})
         field->setText(QStringLiteral("left over"));
 
     Shown shown;
@@ -782,8 +799,8 @@ TEST_P(EditorLabels, LabelIsStoredSoThatTheTreeFileReadsItBack)
     clickNode("B");
     whenModalShown([&](QWidget *) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
-        QTest::keyClick(folderForm->fname, Qt::Key_V, Qt::ControlModifier);
-        QTest::mouseClick(folderForm->RxSpeedButton1, Qt::LeftButton);
+        QTest::keyClick(partOf(folderForm, "fname"), Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(buttonOf(folderForm, "RxSpeedButton1"), Qt::LeftButton);
     });
     clickMenu(QStringLiteral("New"), QStringLiteral("New section"));
     expectFiles({base[0], base[1], base[2], base[3], {0, c.stored, c.stored, {}}});

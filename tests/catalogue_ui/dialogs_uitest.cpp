@@ -1,12 +1,16 @@
 // The section-name dialog and the entry dialog, driven as a person does.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "case_names.h"
 #include "catalogue_ui/filef.h"
@@ -23,6 +27,19 @@ using tl::widgets::ModalResult;
 
 namespace {
 
+// A part of a dialog, found by its name.
+template <typename Part = QLineEdit> Part *partOf(const QWidget &dialog, const char *name)
+{
+    auto *part = dialog.findChild<Part *>(QLatin1String(name));
+    EXPECT_TRUE(part) << name;
+    return part;
+}
+
+FlatButton *buttonOf(const QWidget &dialog, const char *name)
+{
+    return partOf<FlatButton>(dialog, name);
+}
+
 // Both dialogs, for the cases that run on either of them.
 struct BothDialogs {
     TFolderForm folderForm;
@@ -34,11 +51,13 @@ struct BothDialogs {
     }
     FlatButton *confirm(bool entryDialog) const
     {
-        return entryDialog ? fileForm.RxSpeedButton2 : folderForm.RxSpeedButton1;
+        return entryDialog ? buttonOf(fileForm, "RxSpeedButton2")
+                           : buttonOf(folderForm, "RxSpeedButton1");
     }
     FlatButton *cancel(bool entryDialog) const
     {
-        return entryDialog ? fileForm.RxSpeedButton3 : folderForm.RxSpeedButton2;
+        return entryDialog ? buttonOf(fileForm, "RxSpeedButton3")
+                           : buttonOf(folderForm, "RxSpeedButton2");
     }
 };
 
@@ -153,7 +172,7 @@ TEST_P(DialogEnding, GivesTheResultOfTheWayItEnded)
         case Ending::Dots:
             tl::test::whenModalShown(
                 [](QWidget *openDialog) { static_cast<QDialog *>(openDialog)->reject(); });
-            QTest::mouseClick(dialogs.fileForm.RxSpeedButton1, Qt::LeftButton);
+            QTest::mouseClick(buttonOf(dialogs.fileForm, "RxSpeedButton1"), Qt::LeftButton);
             break;
         }
         openAfter = dialog->isVisible();
@@ -226,6 +245,99 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogKeys,
                                          KeyCase{"file_fpath", true, "fpath"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- asking: one call shows the dialog and gives back what was confirmed
+
+struct AskCase {
+    const char *name;
+    bool entryDialog;
+    std::vector<std::string> given;  // the texts the caller hands over, as bytes
+    QStringList shown;               // what the fields show
+    std::vector<const char *> typed; // replaces a field's text; null keeps it
+    Ending ending;
+    std::optional<std::vector<std::string>> returned;
+};
+
+void PrintTo(const AskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DialogAsk : public testing::TestWithParam<AskCase> {};
+
+TEST_P(DialogAsk, ShowsWhatItIsGivenAndGivesBackWhatWasConfirmed)
+{
+    const AskCase &c = GetParam();
+    BothDialogs dialogs;
+    tl::widgets::ModalDialog &dialog = dialogs.pick(c.entryDialog);
+    const std::vector<const char *> fields =
+        c.entryDialog ? std::vector<const char *>{"fname", "fkey", "fpath"}
+                      : std::vector<const char *>{"fname"};
+    QString title, confirmCaption;
+    QStringList shown;
+    tl::test::whenModalShown([&](QWidget *) {
+        title = dialog.windowTitle();
+        confirmCaption = dialogs.confirm(c.entryDialog)->text();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            QLineEdit *field = partOf(dialog, fields[i]);
+            shown << field->text();
+            if (i >= c.typed.size() || !c.typed[i])
+                continue;
+            // Pasted, as the keys of a test keyboard type only ASCII.
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed[i]));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        if (c.ending == Ending::Confirm)
+            QTest::mouseClick(dialogs.confirm(c.entryDialog), Qt::LeftButton);
+        else if (c.ending == Ending::Cancel)
+            QTest::mouseClick(dialogs.cancel(c.entryDialog), Qt::LeftButton);
+        else
+            dialog.close();
+    });
+    std::optional<std::vector<std::string>> returned;
+    if (c.entryDialog) {
+        if (const auto entry =
+                dialogs.fileForm.askEntry(QStringLiteral("Edit file"), QStringLiteral("Change"),
+                                          {c.given.at(0), c.given.at(1), c.given.at(2)}))
+            returned = {entry->name, entry->key, entry->path};
+    } else if (const auto label = dialogs.folderForm.askLabel(
+                   QStringLiteral("New section"), QStringLiteral("Add"), c.given.at(0))) {
+        returned = {*label};
+    }
+    EXPECT_TRUE(tl::test::allModalActionsRan());
+    EXPECT_EQ(title, c.entryDialog ? "Edit file" : "New section");
+    EXPECT_EQ(confirmCaption, c.entryDialog ? "Change" : "Add");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(returned, c.returned);
+}
+
+using Texts = std::vector<std::string>;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, DialogAsk, testing::Values(
+    AskCase{"label_unchanged_keeps_its_bytes", false, {"Caf\xe9"}, {"Caf\u00e9"}, {nullptr},
+            Ending::Confirm, Texts{"Caf\xe9"}},
+    AskCase{"label_typed_loses_leading_blanks", false, {"Old"}, {"Old"}, {"  New one "},
+            Ending::Confirm, Texts{"New one "}},
+    AskCase{"label_empty", false, {"Old"}, {"Old"}, {""}, Ending::Confirm, Texts{""}},
+    AskCase{"label_cancel", false, {"Old"}, {"Old"}, {"New"}, Ending::Cancel, std::nullopt},
+    AskCase{"label_close_box", false, {"Old"}, {"Old"}, {"New"}, Ending::CloseBox, std::nullopt},
+    AskCase{"entry_unchanged_keeps_its_bytes", true, {"R\xe9sum\xe9", "\xa7", "d\xe9j\xe0.txt"},
+            {"R\u00e9sum\u00e9", "\u00a7", "d\u00e9j\u00e0.txt"}, {nullptr, nullptr, nullptr},
+            Ending::Confirm, Texts{"R\xe9sum\xe9", "\xa7", "d\xe9j\xe0.txt"}},
+    AskCase{"entry_typed_as_typed", true, {"", "", ""}, {"", "", ""},
+            {"Guide", " ## ", "\u00e9t\u00e9.txt"}, Ending::Confirm,
+            Texts{"Guide", " ## ", "\xc3\xa9t\xc3\xa9.txt"}},
+    AskCase{"entry_one_field_changed", true, {"n", "k", "p"}, {"n", "k", "p"}, {nullptr, "k2"},
+            Ending::Confirm, Texts{"n", "k2", "p"}},
+    AskCase{"entry_cancel", true, {"n", "k", "p"}, {"n", "k", "p"}, {"x"}, Ending::Cancel,
+            std::nullopt},
+    AskCase{"entry_close_box", true, {"n", "k", "p"}, {"n", "k", "p"}, {"x"}, Ending::CloseBox,
+            std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
 // ---- focus, place and texts between showings
 
 // Shows the dialog, lets `during` act on it, then ends it with its Cancel button.
@@ -245,19 +357,21 @@ TEST(EntryDialogFocus, FirstShowingInNameThenWhereItWasAtTheLastClose)
 {
     TFileForm form;
     QWidget *focused = nullptr;
-    showOnce(form, form.RxSpeedButton3, [&] {
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
         focused = QApplication::focusWidget();
-        QTest::keyClick(form.fname, Qt::Key_Tab);
+        QTest::keyClick(partOf(form, "fname"), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     });
-    EXPECT_EQ(focused, form.fname);
-    showOnce(form, form.RxSpeedButton3, [&] {
+    EXPECT_EQ(focused, partOf(form, "fname"));
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
         focused = QApplication::focusWidget();
-        QTest::keyClick(form.fpath, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(partOf(form, "fpath"), Qt::Key_Tab, Qt::ShiftModifier);
     });
-    EXPECT_EQ(focused, form.fpath) << "Tab went name -> key -> path in the first showing";
-    showOnce(form, form.RxSpeedButton3, [&] { focused = QApplication::focusWidget(); });
-    EXPECT_EQ(focused, form.fkey);
+    EXPECT_EQ(focused, partOf(form, "fpath"))
+        << "Tab went name -> key -> path in the first showing";
+    showOnce(form, buttonOf(form, "RxSpeedButton3"),
+             [&] { focused = QApplication::focusWidget(); });
+    EXPECT_EQ(focused, partOf(form, "fkey"));
 }
 
 TEST(SectionDialogFocus, NameFieldHasTheFocusAtEveryShowing)
@@ -265,8 +379,9 @@ TEST(SectionDialogFocus, NameFieldHasTheFocusAtEveryShowing)
     TFolderForm form;
     for (int showing = 0; showing < 2; ++showing) {
         QWidget *focused = nullptr;
-        showOnce(form, form.RxSpeedButton2, [&] { focused = QApplication::focusWidget(); });
-        EXPECT_EQ(focused, form.fname) << "showing " << showing;
+        showOnce(form, buttonOf(form, "RxSpeedButton2"),
+                 [&] { focused = QApplication::focusWidget(); });
+        EXPECT_EQ(focused, partOf(form, "fname")) << "showing " << showing;
     }
 }
 
@@ -278,7 +393,7 @@ TEST(DialogPlace, FirstShowingCentredOverTheMainWindowThenWhereItWasLeft)
     TFolderForm form(&main);
     QPoint centreAtFirst;
     QPoint placeWhileShown;
-    showOnce(form, form.RxSpeedButton2, [&] {
+    showOnce(form, buttonOf(form, "RxSpeedButton2"), [&] {
         centreAtFirst = form.frameGeometry().center();
         form.windowHandle()->setFramePosition(QPoint(40, 50)); // the user drags it there
         placeWhileShown =
@@ -288,7 +403,7 @@ TEST(DialogPlace, FirstShowingCentredOverTheMainWindowThenWhereItWasLeft)
     });
     EXPECT_LE((centreAtFirst - main.frameGeometry().center()).manhattanLength(), 2);
     QPoint placeAtSecond;
-    showOnce(form, form.RxSpeedButton2, [&] { placeAtSecond = form.pos(); });
+    showOnce(form, buttonOf(form, "RxSpeedButton2"), [&] { placeAtSecond = form.pos(); });
     EXPECT_EQ(placeWhileShown, QPoint(40, 50));
     EXPECT_EQ(placeAtSecond, QPoint(40, 50));
     EXPECT_EQ(form.parentWidget(), &main);
@@ -298,17 +413,17 @@ TEST(DialogTexts, FieldsAndCaptionsKeepTheirTextsUntilTheCallerSetsThem)
 {
     TFileForm form;
     form.setWindowTitle(QStringLiteral("Edit file"));
-    form.RxSpeedButton2->setText(QStringLiteral("Change"));
-    showOnce(form, form.RxSpeedButton3, [&] {
-        QTest::keyClicks(form.fname, QStringLiteral("Guide"));
-        QTest::keyClicks(form.fkey, QStringLiteral("##"));
+    buttonOf(form, "RxSpeedButton2")->setText(QStringLiteral("Change"));
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
+        QTest::keyClicks(partOf(form, "fname"), QStringLiteral("Guide"));
+        QTest::keyClicks(partOf(form, "fkey"), QStringLiteral("##"));
     });
     QString title, confirm, name, key;
-    showOnce(form, form.RxSpeedButton3, [&] {
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
         title = form.windowTitle();
-        confirm = form.RxSpeedButton2->text();
-        name = form.fname->text();
-        key = form.fkey->text();
+        confirm = buttonOf(form, "RxSpeedButton2")->text();
+        name = partOf(form, "fname")->text();
+        key = partOf(form, "fkey")->text();
     });
     EXPECT_EQ(title, QStringLiteral("Edit file"));
     EXPECT_EQ(confirm, QStringLiteral("Change"));
@@ -340,14 +455,14 @@ void answerFileDialog(QWidget *modal, const QString &typed, QString *startedWith
 TEST(ChooseFile, CancelLeavesThePathAndTheDialogOpen)
 {
     TFileForm form;
-    tl::widgets::setFieldBytes(form.fpath, "docs/old.txt");
+    tl::widgets::setFieldBytes(partOf(form, "fpath"), "docs/old.txt");
     bool openAfter = false;
     QString pathAfter;
-    showOnce(form, form.RxSpeedButton3, [&] {
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
         tl::test::whenModalShown([](QWidget *modal) { answerFileDialog(modal, QString()); });
-        QTest::mouseClick(form.RxSpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton1"), Qt::LeftButton);
         openAfter = form.isVisible();
-        pathAfter = form.fpath->text();
+        pathAfter = partOf(form, "fpath")->text();
     });
     EXPECT_TRUE(openAfter);
     EXPECT_EQ(pathAfter, QStringLiteral("docs/old.txt"));
@@ -361,18 +476,18 @@ TEST(ChooseFile, ChosenFileFillsThePathWithItsFullPathAndTheNextUseStartsThere)
     QString nameAfter, keyAfter, pathAfter;
     bool openAfter = false;
     ModalResult resultAfter = ModalResult::OK;
-    showOnce(form, form.RxSpeedButton3, [&] {
-        QTest::keyClicks(form.fname, QStringLiteral("Guide"));
-        QTest::keyClicks(form.fkey, QStringLiteral("#"));
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
+        QTest::keyClicks(partOf(form, "fname"), QStringLiteral("Guide"));
+        QTest::keyClicks(partOf(form, "fkey"), QStringLiteral("#"));
         tl::test::whenModalShown([&](QWidget *modal) {
             answerFileDialog(modal, QString::fromStdString(dir.file("guide.txt")));
         });
-        QTest::mouseClick(form.RxSpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton1"), Qt::LeftButton);
         openAfter = form.isVisible();
         resultAfter = form.modalResult();
-        nameAfter = form.fname->text();
-        keyAfter = form.fkey->text();
-        pathAfter = form.fpath->text();
+        nameAfter = partOf(form, "fname")->text();
+        keyAfter = partOf(form, "fkey")->text();
+        pathAfter = partOf(form, "fpath")->text();
     });
     EXPECT_TRUE(openAfter);
     EXPECT_EQ(resultAfter, ModalResult::None);
@@ -382,18 +497,18 @@ TEST(ChooseFile, ChosenFileFillsThePathWithItsFullPathAndTheNextUseStartsThere)
 
     // Another showing, for another entry, with a path of its own and a file that does not
     // exist yet: the file dialog starts with the file chosen before.
-    tl::widgets::setFieldBytes(form.fpath, "elsewhere.txt");
+    tl::widgets::setFieldBytes(partOf(form, "fpath"), "elsewhere.txt");
     QString startedWith;
-    showOnce(form, form.RxSpeedButton3, [&] {
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
         tl::test::whenModalShown([&](QWidget *modal) {
             answerFileDialog(modal, QString::fromStdString(dir.file("new.txt")), &startedWith);
         });
-        QTest::mouseClick(form.RxSpeedButton1, Qt::LeftButton);
-        pathAfter = form.fpath->text();
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton1"), Qt::LeftButton);
+        pathAfter = partOf(form, "fpath")->text();
     });
     EXPECT_EQ(startedWith, QString::fromStdString(dir.file("guide.txt")));
     EXPECT_EQ(pathAfter, QString::fromStdString(dir.file("new.txt")));
-    EXPECT_EQ(tl::widgets::fieldBytes(form.fpath), dir.file("new.txt"));
+    EXPECT_EQ(tl::widgets::fieldBytes(partOf(form, "fpath")), dir.file("new.txt"));
 }
 
 } // namespace

@@ -1,16 +1,24 @@
 #include "app/appwindows.h"
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include "app/aboutf.h"
 #include "app/mainf.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "catalogue_ui/openf.h"
+#include "common/error.h"
+#include "common/messages.h"
 
 namespace tl::app {
 
-AppWindows::AppWindows(const std::string &helpFile)
+AppWindows::AppWindows(const std::string &helpFile, const std::string &catalogueFolder)
 {
+    if (!catalogueFolder.empty() && ::chdir(catalogueFolder.c_str()) != 0)
+        throw Error(msg::cannotOpenFolder(catalogueFolder, errno));
     main_ = std::make_unique<TMainForm>();
     dbForm_ = new catalogue_ui::TDBForm(main_->dataDir(), main_.get());
     openForm_ = new catalogue_ui::TOpenForm(main_.get());

@@ -1,5 +1,9 @@
 #include "app/appwindows.h"
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include "app/aboutf.h"
 #include "app/mainf.h"
 #include "catalogue/catalogue_folder.h"
@@ -7,11 +11,17 @@
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
 #include "catalogue_ui/openf.h"
+#include "common/error.h"
+#include "common/messages.h"
 
 namespace tl::app {
 
-AppWindows::AppWindows(const std::string &helpFile)
+AppWindows::AppWindows(const std::string &helpFile, const std::string &catalogueFolder)
 {
+    // A folder given on the command line is entered first, so that the catalogue and the
+    // relative document paths in it resolve as if the program had been started there.
+    if (!catalogueFolder.empty() && ::chdir(catalogueFolder.c_str()) != 0)
+        throw Error(msg::cannotOpenFolder(catalogueFolder, errno));
     // The catalogue stays where the program started, whatever the working directory becomes.
     const auto dataDir = catalogue::CatalogueFolder::workingDirectory();
     main_ = std::make_unique<TMainForm>(dataDir);

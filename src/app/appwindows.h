@@ -20,7 +20,10 @@ class TMainForm;
 // need it. The main window owns the others and takes them with it when it goes.
 class AppWindows {
 public:
-    explicit AppWindows(const std::string &helpFile);
+    // catalogueFolder: where the catalogue is kept when not in the working directory; it
+    // becomes the working directory, as if the program had been started there, so relative
+    // document paths in its catalogue are read from it too. Throws when it cannot be entered.
+    explicit AppWindows(const std::string &helpFile, const std::string &catalogueFolder = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;

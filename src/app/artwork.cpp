@@ -1,5 +1,7 @@
 #include "app/artwork.h"
 
+#include <algorithm>
+
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,12 +13,12 @@ namespace tl::app {
 
 namespace {
 
-void drawPage(QPainter &p, const QRectF &page, const QColor &line)
+void drawPage(QPainter &p, const QRectF &page, const QColor &line, qreal penWidth)
 {
-    p.setPen(QPen(QColor(40, 40, 60), 1));
+    p.setPen(QPen(QColor(40, 40, 60), penWidth));
     p.setBrush(QColor(252, 250, 240));
     p.drawRect(page);
-    p.setPen(QPen(line, 1));
+    p.setPen(QPen(line, penWidth));
     const qreal left = page.left() + page.width() * 0.15;
     const qreal right = page.right() - page.width() * 0.15;
     for (qreal y = page.top() + page.height() * 0.2; y < page.bottom() - 2; y += page.height() / 7)
@@ -40,6 +42,26 @@ QPixmap tick(const QColor &colour)
 
 } // namespace
 
+void paintAppIcon(QPainter &p, int size)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 32.0;
+    // Lines one pixel wide up to the window's sizes, then as thick as the picture grows.
+    const qreal penWidth = std::max(1.0, size / 48.0);
+    drawPage(p, QRectF(5 * s, 2 * s, 22 * s, 28 * s), QColor(51, 102, 154), penWidth);
+    // The bookmark: a ribbon hanging from the top edge.
+    QPainterPath ribbon;
+    ribbon.moveTo(19 * s, 2 * s);
+    ribbon.lineTo(24 * s, 2 * s);
+    ribbon.lineTo(24 * s, 13 * s);
+    ribbon.lineTo(21.5 * s, 10.5 * s);
+    ribbon.lineTo(19 * s, 13 * s);
+    ribbon.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 40, 40));
+    p.drawPath(ribbon);
+}
+
 QIcon appIcon()
 {
     QIcon icon;
@@ -47,20 +69,7 @@ QIcon appIcon()
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size / 32.0;
-        drawPage(p, QRectF(5 * s, 2 * s, 22 * s, 28 * s), QColor(51, 102, 154));
-        // The bookmark: a ribbon hanging from the top edge.
-        QPainterPath ribbon;
-        ribbon.moveTo(19 * s, 2 * s);
-        ribbon.lineTo(24 * s, 2 * s);
-        ribbon.lineTo(24 * s, 13 * s);
-        ribbon.lineTo(21.5 * s, 10.5 * s);
-        ribbon.lineTo(19 * s, 13 * s);
-        ribbon.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(200, 40, 40));
-        p.drawPath(ribbon);
+        paintAppIcon(p, size);
         p.end();
         icon.addPixmap(pixmap);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QIcon;
+class QPainter;
 class QPixmap;
 
 // The program's pictures, drawn at run time.
@@ -9,5 +10,9 @@ namespace tl::app {
 QIcon appIcon();     // window icon: a page with lines and a bookmark
 QPixmap makerLogo(); // the about window's logo, 117 x 64
 QIcon okIcon();      // a tick, with a greyed picture for the disabled state
+
+// The window icon's picture on a square of `size` pixels; the installed icons are drawn
+// with it too.
+void paintAppIcon(QPainter &painter, int size);
 
 } // namespace tl::app

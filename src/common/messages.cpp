@@ -130,4 +130,55 @@ std::string fileChangedWhileRead(std::string_view path)
     return "The file " + shown(path) + " changed while it was being read";
 }
 
+std::string unknownOption(std::string_view name)
+{
+    return "Unknown option " + std::string(name.size() == 1 ? "-" : "--") + shown(name);
+}
+
+std::string tooManyArguments(long long count)
+{
+    return "Give one folder or one document, not " + std::to_string(count);
+}
+
+std::string folderNotFound(std::string_view path)
+{
+    return "Cannot find the folder " + shown(path);
+}
+
+std::string documentNotFound(std::string_view path)
+{
+    return "Cannot find the document " + shown(path);
+}
+
+std::string documentNeedsKey(std::string_view path)
+{
+    return "To open the document " + shown(path) +
+           ", give the key that begins its headings, as in: tomelet --key '##' notes.txt";
+}
+
+std::string keyForFolder(std::string_view path)
+{
+    return "--key is for a document, and " + shown(path) + " is a folder";
+}
+
+std::string neitherFolderNorDocument(std::string_view path)
+{
+    return shown(path) + " is neither a folder nor a document";
+}
+
+std::string cannotLookAt(std::string_view path, int error)
+{
+    return "Cannot look at " + shown(path) + because(error);
+}
+
+std::string cannotOpenFolder(std::string_view path, int error)
+{
+    return "Cannot open the folder " + shown(path) + because(error);
+}
+
+std::string cannotCreateFolder(std::string_view path, int error)
+{
+    return "Cannot create the folder " + shown(path) + because(error);
+}
+
 } // namespace tl::msg

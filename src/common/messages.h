@@ -51,4 +51,48 @@ inline constexpr std::string_view treeFileName = "tltree.trc";
 
 std::string fileChangedWhileRead(std::string_view path);
 
+// The command line: what --help says, and what is wrong with the arguments. The program's
+// name on the command line is "tomelet", whatever the file is called.
+inline constexpr std::string_view commandLineHelp =
+    "Usage: tomelet [--desktop] [FOLDER]\n"
+    "       tomelet [--desktop] --key KEY DOCUMENT\n"
+    "Tomelet reads long plain-text documents by their contents.\n"
+    "\n"
+    "Started without arguments, Tomelet keeps its catalogue (tlrecs.tdb and tltree.trc)\n"
+    "in the folder it is started in.\n"
+    "\n"
+    "Arguments:\n"
+    "  FOLDER         keep the catalogue in FOLDER instead; relative document paths\n"
+    "                 in the catalogue are read from there\n"
+    "  DOCUMENT       a text file to open at start, as an entry of the catalogue\n"
+    "\n"
+    "Options:\n"
+    "  --key KEY      the key that begins every heading of DOCUMENT, such as '##'\n"
+    "  --desktop      start as the desktop menu does: keep the catalogue in\n"
+    "                 $XDG_DATA_HOME/tomelet (~/.local/share/tomelet), which the\n"
+    "                 first start makes, with an entry for the guide\n"
+    "  -h, --help     show this help and end\n"
+    "  -v, --version  show the version and end\n";
+inline constexpr std::string_view commandLineHint = "Try 'tomelet --help' for more information.";
+std::string unknownOption(std::string_view name);
+inline constexpr std::string_view keyValueMissing =
+    "--key needs the key that begins every heading, as in: tomelet --key '##' notes.txt";
+inline constexpr std::string_view keyWithoutDocument =
+    "--key needs a document to open, as in: tomelet --key '##' notes.txt";
+std::string tooManyArguments(long long count);
+std::string folderNotFound(std::string_view path);
+std::string documentNotFound(std::string_view path);
+std::string documentNeedsKey(std::string_view path);
+std::string keyForFolder(std::string_view path);
+std::string neitherFolderNorDocument(std::string_view path);
+std::string cannotLookAt(std::string_view path, int error);
+std::string cannotOpenFolder(std::string_view path, int error);
+std::string cannotCreateFolder(std::string_view path, int error);
+
+// The catalogue that a desktop start makes on first use: one section, one entry, the guide.
+inline constexpr std::string_view welcomeSection = "Welcome";
+inline constexpr std::string_view welcomeEntry = "Tomelet guide";
+inline constexpr std::string_view welcomeKey = "## ";
+inline constexpr std::string_view guideFileName = "guide.txt";
+
 } // namespace tl::msg

@@ -54,6 +54,22 @@ const Message messages[] = {
      "keep"},
     {"fileChangedWhileRead", [](auto t) { return fileChangedWhileRead(t); }, "The file ",
      " changed while it was being read"},
+    {"unknownOption", [](auto t) { return unknownOption(t); }, "Unknown option --", ""},
+    {"folderNotFound", [](auto t) { return folderNotFound(t); }, "Cannot find the folder ", ""},
+    {"documentNotFound", [](auto t) { return documentNotFound(t); }, "Cannot find the document ",
+     ""},
+    {"documentNeedsKey", [](auto t) { return documentNeedsKey(t); }, "To open the document ",
+     ", give the key that begins its headings, as in: tomelet --key '##' notes.txt"},
+    {"keyForFolder", [](auto t) { return keyForFolder(t); }, "--key is for a document, and ",
+     " is a folder"},
+    {"neitherFolderNorDocument", [](auto t) { return neitherFolderNorDocument(t); }, "",
+     " is neither a folder nor a document"},
+    {"cannotLookAt", [](auto t) { return cannotLookAt(t, EACCES); }, "Cannot look at ",
+     ": Permission denied"},
+    {"cannotOpenFolder", [](auto t) { return cannotOpenFolder(t, ENOENT); },
+     "Cannot open the folder ", ": No such file or directory"},
+    {"cannotCreateFolder", [](auto t) { return cannotCreateFolder(t, ENOTDIR); },
+     "Cannot create the folder ", ": Not a directory"},
 };
 
 TEST(Messages, UserTextsAreCutToFitAScreen)

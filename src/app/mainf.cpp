@@ -39,6 +39,9 @@ namespace {
 constexpr int listPage = 0;
 constexpr int dropPage = 1;
 
+// Rows of the contents list placed per pass of the event loop.
+constexpr int listLayoutBatch = 100000;
+
 // Drives the bar during a scan, which runs without the event loop: the bar gets its place in
 // the layout and paints itself at once.
 class BarProgress final : public reader::ProgressSink {
@@ -208,7 +211,7 @@ void TMainForm::createComponents()
     // The first rows show at once; the places of the others follow in slices from the event
     // loop, so that millions of headings neither hold the open up nor the input afterwards.
     area_list->setLayoutMode(QListView::Batched);
-    area_list->setBatchSize(100000);
+    area_list->setBatchSize(listLayoutBatch);
     area_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     area_list->setSelectionMode(QAbstractItemView::SingleSelection);
     area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -19,6 +19,7 @@
 #include "reader/marks.h"
 #include "reader/scan.h"
 #include "tempdir.h"
+#include "whole_text.h"
 
 using namespace std::string_literals;
 using tl::reader::Position;
@@ -39,14 +40,19 @@ struct CountingSink : tl::reader::ProgressSink {
 
 using MarkList = std::vector<std::pair<Position, std::string>>;
 
-MarkList marksOf(const tl::reader::ScanResult &result)
+MarkList marksOf(std::string_view text, const std::vector<Position> &markPos,
+                 const std::vector<tl::reader::Title> &titles)
 {
     MarkList marks;
-    EXPECT_EQ(result.titles.size(), result.markPos.size());
-    for (std::size_t k = 0; k < result.markPos.size(); ++k)
-        marks.emplace_back(result.markPos[k], std::string(tl::reader::titleText(result.text.view(),
-                                                                                result.titles[k])));
+    EXPECT_EQ(titles.size(), markPos.size());
+    for (std::size_t k = 0; k < markPos.size(); ++k)
+        marks.emplace_back(markPos[k], std::string(tl::reader::titleText(text, titles[k])));
     return marks;
+}
+
+MarkList marksOf(const tl::reader::ScanResult &result)
+{
+    return marksOf(result.text.view(), result.markPos, result.titles);
 }
 
 struct ScanCase {
@@ -77,6 +83,17 @@ TEST_P(ScanTest, FindsTheMarksWithTheirTitlesAndVisits)
     EXPECT_EQ(sink.begins, 1);
     EXPECT_FALSE(sink.advancedBeforeBegin);
     EXPECT_EQ(sink.advances, c.advances);
+
+    // The same from the bytes in memory, with each variant of the byte loops.
+    for (std::size_t v = 0; v < tl::test::variants().size(); ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        const tl::reader::kernels::Kernels &kernels = *tl::test::variants()[v];
+        const tl::reader::DocText text = tl::test::normalised(c.file, kernels);
+        CountingSink counted;
+        const tl::reader::Marks marks = tl::test::scanWhole(text.view(), c.key, counted, kernels);
+        EXPECT_EQ(marksOf(text.view(), marks.markPos, marks.titles), c.marks);
+        EXPECT_EQ(counted.advances, c.advances);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +153,7 @@ TEST(ScanProgress, CountsOnlyTheVisitsAroundMarkedLines)
     // steps of 3.
     CountingSink sink;
     const std::string text = "## h\r\n" + std::string(242, 'x') + "\r\n";
-    tl::reader::FindMarks(text, "##", sink);
+    tl::test::scanWhole(text, "##", sink);
     EXPECT_EQ(sink.advances, 82);
 }
 
@@ -398,7 +415,7 @@ TEST(MarkScanner, FindsTheSameMarksInAGrowingText)
         for (const std::string &text : texts)
             for (const std::string key : {"##", "#!", "#", "## ", "#!#"}) {
                 CountingSink whole;
-                const tl::reader::Marks expected = tl::reader::FindMarks(text, key, whole);
+                const tl::reader::Marks expected = tl::test::scanWhole(text, key, whole);
                 for (std::size_t cut = 0; cut <= text.size(); ++cut) {
                     tl::reader::MarkScanner scanner(key, *kernels);
                     scanner.scan(std::string_view(text).substr(0, cut), false);

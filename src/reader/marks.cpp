@@ -29,15 +29,6 @@ constexpr std::size_t prefaultMinBytes = std::size_t(1) << 20;
 
 } // namespace
 
-std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
-                    const kernels::Kernels &kernels)
-{
-    // The byte loops answer npos themselves for a key that cannot fit after `from`.
-    if (key.empty())
-        return std::string_view::npos;
-    return kernels.findKey(text.data(), text.size(), from, key.data(), key.size());
-}
-
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd)
 {
     std::size_t from = mark + keyLength;
@@ -167,14 +158,6 @@ void MarkScanner::reserveAhead()
         prefault(marks_.titles, std::max(prefaulted_, have), want);
         prefaulted_ = want;
     }
-}
-
-Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink)
-{
-    MarkScanner scanner(key);
-    scanner.scan(text, true);
-    VisitCounter(text.size()).visit(scanner.visits(), sink);
-    return scanner.takeMarks();
 }
 
 } // namespace tl::reader

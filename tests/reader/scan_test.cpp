@@ -349,6 +349,21 @@ struct FindCase {
     std::size_t found;
 };
 
+// Index of the first mark of `key` at or after `from` in a text without line breaks, where
+// every occurrence of the key is a candidate: the first place where the whole key fits and
+// matches, or npos.
+std::size_t firstMark(std::string_view text, std::size_t from, std::string_view key,
+                      const tl::reader::kernels::Kernels &kernels = tl::reader::kernels::best())
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    tl::reader::MarkScanner scanner(key, kernels);
+    scanner.scan(text.substr(from), true);
+    const tl::reader::Marks marks = scanner.takeMarks();
+    return marks.markPos.empty() ? std::string_view::npos
+                                 : from + static_cast<std::size_t>(marks.markPos.front()) - 1;
+}
+
 TEST(FindKey, FindsOnlyWholeKeysThatFit)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -372,7 +387,7 @@ TEST(FindKey, FindsOnlyWholeKeysThatFit)
         {"ab AB aB", 0, "AB", 3},
     };
     for (const FindCase &c : table)
-        EXPECT_EQ(tl::reader::findKey(c.text, c.from, c.key), c.found)
+        EXPECT_EQ(firstMark(c.text, c.from, c.key), c.found)
             << testing::PrintToString(c.text) << " from " << c.from << " key " << c.key;
 }
 
@@ -390,7 +405,7 @@ TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
                 c = alphabet[random() % alphabet.size()];
             const std::size_t from = random() % (text.size() + 2);
             const std::string_view view = text;
-            ASSERT_EQ(tl::reader::findKey(view, from, key, *kernels),
+            ASSERT_EQ(firstMark(view, from, key, *kernels),
                       from > view.size() ? view.npos : view.find(key, from))
                 << text << " from " << from << " key " << key;
         }

@@ -114,8 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Normalising and scanning piece by piece, with every variant of the byte loops.
     const std::string expected = tl::JoinLines(tl::SplitLines(bytes));
-    check(tl::reader::NormaliseText(bytes).view() == expected,
-          "normalised text differs from the line rules");
+    {
+        tl::reader::DocTextBuilder whole(bytes.size());
+        whole.append(bytes);
+        check(whole.finish().view() == expected, "normalised text differs from the line rules");
+    }
     checkNormalForm(expected);
     const Reference ref = referenceScan(expected, key);
     for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available()) {
@@ -154,7 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(sink.advances == ref.advances, "advances differ from the step-by-step loop");
     CountingSink again;
     again.begin();
-    const tl::reader::Marks marks = tl::reader::FindMarks(text, key, again);
+    tl::reader::MarkScanner inMemory(key);
+    inMemory.scan(text, true);
+    tl::reader::VisitCounter(text.size()).visit(inMemory.visits(), again);
+    const tl::reader::Marks marks = inMemory.takeMarks();
     check(marks.markPos == ref.marks && again.advances == ref.advances, "marks differ in memory");
     check(again.begins == 1, "begin told by the search");
     for (std::size_t k = 0; k < marks.markPos.size(); ++k) {

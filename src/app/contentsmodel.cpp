@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <QFontMetricsF>
 
 #include "app/doctextedge.h"
+#include "reader/state.h"
 
 namespace tl::app {
 
@@ -20,7 +22,8 @@ constexpr QChar ellipsis(0x2026);
 
 class AdvanceTable {
 public:
-    AdvanceTable(const QFont &font, bool utf8) : metrics_(font), utf8_(utf8)
+    AdvanceTable(const QFont &font, reader::TextEncoding encoding)
+        : metrics_(font), utf8_(encoding == reader::TextEncoding::Utf8)
     {
         for (int byte = 0; byte < 256; ++byte) {
             const bool single = !utf8_ || byte < 0x80;
@@ -114,41 +117,41 @@ private:
 
 } // namespace
 
-ContentsModel::ContentsModel(QObject *parent) : QAbstractListModel(parent) {}
+ContentsModel::ContentsModel(const reader::ReaderState &state, QObject *parent)
+    : QAbstractListModel(parent), state_(state)
+{
+}
 
-void ContentsModel::setContents(std::string_view text, std::vector<reader::Title> titles, bool utf8)
+void ContentsModel::showContents()
 {
     beginResetModel();
-    text_ = text;
-    titles_ = std::move(titles);
-    utf8_ = utf8;
+    rows_ = static_cast<int>(state_.entries());
     endResetModel();
 }
 
 void ContentsModel::clear()
 {
     beginResetModel();
-    text_ = {};
-    titles_ = {};
+    rows_ = 0;
     endResetModel();
 }
 
 std::string_view ContentsModel::titleBytes(int row) const
 {
-    return reader::titleText(text_, titles_[static_cast<std::size_t>(row)]);
+    return state_.title(static_cast<std::size_t>(row));
 }
 
 ContentsModel::ShownTitle ContentsModel::shownTitle(int row) const
 {
     const std::string_view bytes = titleBytes(row);
-    const std::size_t shown = leadingCharsBytes(bytes, utf8_, shownTitleChars);
+    const std::size_t shown = leadingCharsBytes(bytes, state_.encoding(), shownTitleChars);
     return {bytes.substr(0, shown), shown < bytes.size()};
 }
 
 QString ContentsModel::shownText(int row) const
 {
     const ShownTitle title = shownTitle(row);
-    QString text = documentText(title.bytes, utf8_);
+    QString text = documentText(title.bytes, state_.encoding());
     if (title.cut)
         text += ellipsis;
     return text;
@@ -177,14 +180,16 @@ Qt::ItemFlags ContentsModel::flags(const QModelIndex &index) const
 
 int ContentsModel::widestTitleWidth(const QFont &font) const
 {
-    if (titles_.empty())
+    if (rows_ == 0)
         return 0;
-    AdvanceTable advances(font, utf8_);
+    AdvanceTable advances(font, state_.encoding());
     const std::int64_t perByte = advances.widestPerByte();
     const std::int64_t ellipsisWidth = advances.ellipsisWidth();
+    // The lengths straight from the table of titles: this runs over every one of them.
+    const std::vector<reader::Title> &titles = state_.titles();
     // Measured are the titles as shown; one of no more bytes than shown characters is whole.
     auto shownLength = [&](int row) {
-        const std::size_t length = titles_[static_cast<std::size_t>(row)].length;
+        const std::size_t length = titles[static_cast<std::size_t>(row)].length;
         return length <= shownTitleChars ? length : shownTitle(row).bytes.size();
     };
     auto shownWidth = [&](int row) {
@@ -206,7 +211,7 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
         const std::size_t length = shownLength(row);
         // Too short to beat the widest so far even in the widest letter. (A character of
         // several bytes is taken to be no wider than two of the widest single-byte letters.)
-        const bool cut = length < titles_[static_cast<std::size_t>(row)].length;
+        const bool cut = length < titles[static_cast<std::size_t>(row)].length;
         if (static_cast<std::int64_t>(length) * perByte + (cut ? ellipsisWidth : 0) <= best)
             continue;
         const std::int64_t width = shownWidth(row);

@@ -1,30 +1,32 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include <QAbstractListModel>
 
-#include "reader/scan.h"
-
 class QFont;
+
+namespace tl::reader {
+class ReaderState;
+}
 
 namespace tl::app {
 
 // The contents of the open document as a flat list: each row reads its title straight from
-// the document text, so a million entries cost no item object each.
+// the reader state, so a million entries cost no item object each. The list is empty until
+// it is told to show the state's entries, and must be emptied before the state opens or
+// resets, which ends the titles it reads.
 class ContentsModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit ContentsModel(QObject *parent = nullptr);
+    explicit ContentsModel(const reader::ReaderState &state, QObject *parent = nullptr);
 
-    // Shows `titles`, views into `text` (which must outlive them), in one batch.
-    void setContents(std::string_view text, std::vector<reader::Title> titles, bool utf8);
-    // Empties the list in one batch and gives its memory back.
+    // Shows the entries of the state's document, in one batch.
+    void showContents();
+    // Empties the list in one batch.
     void clear();
 
-    int count() const { return static_cast<int>(titles_.size()); }
-    std::string_view titleBytes(int row) const;
+    int count() const { return rows_; }
 
     // A title shows no more than this many characters, and an ellipsis when it has more: a
     // heading line of megabytes would otherwise be converted and laid out whole for the list,
@@ -44,12 +46,12 @@ private:
         std::string_view bytes;
         bool cut = false;
     };
+    std::string_view titleBytes(int row) const;
     ShownTitle shownTitle(int row) const;
     QString shownText(int row) const;
 
-    std::string_view text_;
-    std::vector<reader::Title> titles_;
-    bool utf8_ = true;
+    const reader::ReaderState &state_;
+    int rows_ = 0;
 };
 
 } // namespace tl::app

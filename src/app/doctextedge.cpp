@@ -18,15 +18,22 @@ constexpr qsizetype spaceSearchChars = 256;
 
 } // namespace
 
-QString documentText(std::string_view bytes, bool utf8)
+QString documentText(std::string_view bytes, reader::TextEncoding encoding)
 {
     const auto size = static_cast<qsizetype>(bytes.size());
-    return utf8 ? QString::fromUtf8(bytes.data(), size) : QString::fromLatin1(bytes.data(), size);
+    switch (encoding) {
+    case reader::TextEncoding::Utf8:
+        return QString::fromUtf8(bytes.data(), size);
+    case reader::TextEncoding::Latin1:
+        break;
+    }
+    return QString::fromLatin1(bytes.data(), size);
 }
 
-std::size_t leadingCharsBytes(std::string_view bytes, bool utf8, std::size_t chars)
+std::size_t leadingCharsBytes(std::string_view bytes, reader::TextEncoding encoding,
+                              std::size_t chars)
 {
-    if (!utf8 || bytes.size() <= chars)
+    if (encoding != reader::TextEncoding::Utf8 || bytes.size() <= chars)
         return std::min(bytes.size(), chars);
     // Each character but the first starts at a byte that does not continue another.
     std::size_t seen = 0;
@@ -40,21 +47,25 @@ std::size_t leadingCharsBytes(std::string_view bytes, bool utf8, std::size_t cha
     return bytes.size();
 }
 
-PaneTextSlices::PaneTextSlices(std::string_view bytes, bool utf8) : rest_(bytes), utf8_(utf8) {}
+PaneTextSlices::PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding)
+    : rest_(bytes), encoding_(encoding)
+{
+}
 
 QString PaneTextSlices::next(std::size_t bytes, std::vector<qsizetype> &softBreaks)
 {
     std::size_t cut = std::min(bytes, rest_.size());
     if (cut > 0 && cut < rest_.size()) {
         std::size_t back = cut;
-        while (utf8_ && back > 0 && cut - back < 3 && continuesCharacter(rest_[back]))
+        const bool utf8 = encoding_ == reader::TextEncoding::Utf8;
+        while (utf8 && back > 0 && cut - back < 3 && continuesCharacter(rest_[back]))
             --back;
         if (back > 0)
             cut = back;
         if (rest_[cut - 1] == '\r' && rest_[cut] == '\n')
             ++cut;
     }
-    const QString in = documentText(rest_.substr(0, cut), utf8_);
+    const QString in = documentText(rest_.substr(0, cut), encoding_);
     rest_.remove_prefix(cut);
 
     // Line breaks only shrink the text; each soft break adds one character.
@@ -115,9 +126,9 @@ void toCopiedText(QString &text)
     }
 }
 
-QString copiedText(std::string_view bytes, bool utf8)
+QString copiedText(std::string_view bytes, reader::TextEncoding encoding)
 {
-    QString text = documentText(bytes, utf8);
+    QString text = documentText(bytes, encoding);
     QChar *out = text.data();
     const QChar *in = out;
     const QChar *const end = in + text.size();

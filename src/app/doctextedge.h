@@ -6,18 +6,20 @@
 
 #include <QtGlobal>
 
+#include "reader/encoding.h"
+
 class QString;
 
 namespace tl::app {
 
-// Document text for the screen: UTF-8 when the whole document is valid UTF-8, else one byte
-// per character, decided once per document by the caller. A character cut in two at a
-// section's edge shows as a replacement mark.
-QString documentText(std::string_view bytes, bool utf8);
+// Document text for the screen in the encoding the reader decided for the document. A
+// character cut in two at a section's edge shows as a replacement mark.
+QString documentText(std::string_view bytes, reader::TextEncoding encoding);
 
 // How many bytes of `bytes` hold its first `chars` characters (all of them when it has no
-// more): never part of a UTF-8 character.
-std::size_t leadingCharsBytes(std::string_view bytes, bool utf8, std::size_t chars);
+// more): never part of a character.
+std::size_t leadingCharsBytes(std::string_view bytes, reader::TextEncoding encoding,
+                              std::size_t chars);
 
 // Document text for a text pane, a slice at a time. Each line break (CR LF, or a CR left alone
 // at a section's end) becomes one: a paragraph break after every few thousand characters, a
@@ -33,12 +35,12 @@ public:
 
     PaneTextSlices() = default;
     // `bytes` must outlive the slicing.
-    PaneTextSlices(std::string_view bytes, bool utf8);
+    PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding);
 
     bool atEnd() const { return rest_.empty(); }
     // The bytes not sliced yet.
     std::string_view rest() const { return rest_; }
-    bool utf8() const { return utf8_; }
+    reader::TextEncoding encoding() const { return encoding_; }
 
     // The next slice, made of about `bytes` bytes and never ending inside a character or a
     // CR LF. The places of its soft breaks (each a paragraph separator) are added to
@@ -47,7 +49,7 @@ public:
 
 private:
     std::string_view rest_;
-    bool utf8_ = true;
+    reader::TextEncoding encoding_ = reader::TextEncoding::Utf8;
     qsizetype sinceParagraph_ = 0; // characters since the last paragraph break
     qsizetype sinceBreak_ = 0;     // characters since the last break of any kind
     bool afterSpace_ = false;
@@ -55,7 +57,7 @@ private:
 
 // The plain text a pane gives back for document text it has not shown yet: line breaks as
 // "\n" and no-break spaces as spaces, as a plain-text copy out of a pane gives them.
-QString copiedText(std::string_view bytes, bool utf8);
+QString copiedText(std::string_view bytes, reader::TextEncoding encoding);
 
 // The same for text taken from a pane: its line and paragraph separators become "\n".
 void toCopiedText(QString &paneText);

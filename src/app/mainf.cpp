@@ -25,8 +25,6 @@
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
 #include "common/messages.h"
-#include "common/utf8.h"
-#include "reader/section.h"
 #include "widgets/messages.h"
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
@@ -37,6 +35,9 @@ namespace {
 
 constexpr int listPage = 0;
 constexpr int dropPage = 1;
+
+// Rows of the contents list placed per pass of the event loop.
+constexpr int listLayoutBatch = 100000;
 
 // Drives the bar during a scan, which runs without the event loop: the bar gets its place in
 // the layout and paints itself at once.
@@ -101,13 +102,11 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormDestroy()
 {
-    // A pane may still be filling from the text it is about to lose.
-    p_text->clear();
-    pd_text->clear();
-    listContents_->clear();
-    dropContents_->clear();
-    doc_text.release();
-    mark_pos = {};
+    // A pane may still be filling from the text it is about to lose. Emptied, the lists no
+    // longer read the state, which ends before they do.
+    emptyMode(listPage);
+    emptyMode(dropPage);
+    reader_.reset();
 }
 
 void TMainForm::createMenu()
@@ -170,8 +169,8 @@ void TMainForm::createComponents()
     g1->hide();
     layout->addWidget(g1);
 
-    listContents_ = new ContentsModel(this);
-    dropContents_ = new ContentsModel(this);
+    listContents_ = new ContentsModel(reader_, this);
+    dropContents_ = new ContentsModel(reader_, this);
 
     // Page "0": the list mode.
     page0 = new QWidget;
@@ -201,7 +200,7 @@ void TMainForm::createComponents()
     // The first rows show at once; the places of the others follow in slices from the event
     // loop, so that millions of headings neither hold the open up nor the input afterwards.
     area_list->setLayoutMode(QListView::Batched);
-    area_list->setBatchSize(100000);
+    area_list->setBatchSize(listLayoutBatch);
     area_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     area_list->setSelectionMode(QAbstractItemView::SingleSelection);
     area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -282,40 +281,25 @@ void TMainForm::OpenDBExplorer1Click()
 
 void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
-    const bool listMode = nb->currentIndex() == listPage;
-    ContentsModel *contents = listMode ? listContents_ : dropContents_;
-    SectionPane *pane = listMode ? p_text : pd_text;
-
-    contents->clear();
-    pane->clear();
-    cur_mark = key;
-    cur_path = path;
-    // Nothing refers to the previous document once its list is empty: giving it back before
-    // reading the next one keeps the peak to one document.
-    mark_pos = {};
-    doc_text.release();
+    const int page = nb->currentIndex();
+    emptyMode(page);
 
     BarProgress progress(g1);
-    reader::ScanResult result = [&] {
-        try {
-            return reader::ScanContents(cur_mark, cur_path, progress);
-        } catch (...) {
-            g1->hide();
-            throw;
-        }
-    }();
+    try {
+        reader_.open(key, path, progress);
+    } catch (...) {
+        g1->hide();
+        throw;
+    }
 
-    doc_text = std::move(result.text);
-    mark_pos = std::move(result.markPos);
-    docUtf8_ = result.asciiOnly || isValidUtf8(doc_text.view());
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.
         const QSignalBlocker quiet(area_drop);
-        contents->setContents(doc_text.view(), std::move(result.titles), docUtf8_);
+        (page == listPage ? listContents_ : dropContents_)->showContents();
         area_drop->setCurrentIndex(-1);
     }
 
-    if (!mark_pos.empty()) {
+    if (reader_.entries() > 0) {
         g1->setPosition(TGradProgress::MaxValue);
         g1->hide();
     } else {
@@ -345,12 +329,10 @@ void TMainForm::area_dropChange(int index)
 
 void TMainForm::showSectionIn(SectionPane *pane, int entry)
 {
-    if (entry < 0 || static_cast<std::size_t>(entry) >= mark_pos.size())
+    if (entry < 0 || static_cast<std::size_t>(entry) >= reader_.entries())
         return;
     pane->clear();
-    const std::string_view section = reader::ShowSection(doc_text.view(), mark_pos, cur_mark.size(),
-                                                         static_cast<std::size_t>(entry));
-    pane->showText(section, docUtf8_);
+    pane->showText(reader_.section(static_cast<std::size_t>(entry)), reader_.encoding());
 }
 
 void TMainForm::Listcontents1Click()
@@ -380,23 +362,19 @@ void TMainForm::switchPage(int page)
 void TMainForm::nbPageChanged(int page)
 {
     widgets::guarded([&] {
-        if (page == listPage) {
-            Listcontents1->setChecked(true);
-            if (area_drop->count() > 0)
-                widgets::showInformation(msg::reopenAfterModeChange);
-            dropContents_->clear();
-            pd_text->clear();
-        } else {
-            Dropdown1->setChecked(true);
-            if (listContents_->count() > 0)
-                widgets::showInformation(msg::reopenAfterModeChange);
-            listContents_->clear();
-            p_text->clear();
-        }
-        cur_mark.clear();
-        cur_path.clear();
-        mark_pos = {};
+        const int leaving = page == listPage ? dropPage : listPage;
+        (page == listPage ? Listcontents1 : Dropdown1)->setChecked(true);
+        if ((leaving == listPage ? listContents_ : dropContents_)->count() > 0)
+            widgets::showInformation(msg::reopenAfterModeChange);
+        emptyMode(leaving);
+        reader_.reset();
     });
+}
+
+void TMainForm::emptyMode(int page)
+{
+    (page == listPage ? listContents_ : dropContents_)->clear();
+    (page == listPage ? p_text : pd_text)->clear();
 }
 
 void TMainForm::Help2Click()

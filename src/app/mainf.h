@@ -1,14 +1,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include <QMainWindow>
 
 #include "app/sectionpane.h"
 #include "catalogue/catalogue_folder.h"
-#include "reader/doctext.h"
-#include "reader/scan.h"
+#include "reader/state.h"
 
 class QAction;
 class QActionGroup;
@@ -35,8 +33,8 @@ class TGradProgress;
 class THelpForm;
 
 // The main window: the contents of the open document in one of two interface modes (a list
-// beside the text, or a drop-down list above it), the menu into the rest of the program, and
-// the reader state of the open document.
+// beside the text, or a drop-down list above it) and the menu into the rest of the program.
+// It owns the reader state of the open document and renders it.
 class TMainForm final : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,9 +57,7 @@ public:
     // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
     void openEntry(const std::string &key, const std::string &path);
 
-    const std::string &curMark() const { return cur_mark; }
-    const std::string &curPath() const { return cur_path; }
-    const std::vector<reader::Position> &markPos() const { return mark_pos; }
+    const reader::ReaderState &readerState() const { return reader_; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -107,17 +103,15 @@ private:
     void area_dropChange(int index);
 
     void switchPage(int page);
+    void emptyMode(int page);
     void showSectionIn(SectionPane *pane, int entry);
 
     catalogue::CatalogueFolder data_dir;
     std::string helpFile_;
 
-    // Reader state of the open document.
-    std::string cur_mark;
-    std::string cur_path;
-    reader::DocText doc_text;
-    std::vector<reader::Position> mark_pos;
-    bool docUtf8_ = true;
+    // The contents lists and the text panes show views into its text: a mode is emptied
+    // before the state opens another document or resets, never after.
+    reader::ReaderState reader_;
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;

@@ -18,10 +18,10 @@ SectionPane::SectionPane(QWidget *parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, &SectionPane::documentChanged);
 }
 
-void SectionPane::showText(std::string_view bytes, bool utf8)
+void SectionPane::showText(std::string_view bytes, reader::TextEncoding encoding)
 {
     stopFilling();
-    slices_ = PaneTextSlices(bytes, utf8);
+    slices_ = PaneTextSlices(bytes, encoding);
     std::vector<qsizetype> softBreaks;
     const QString first = slices_.next(firstSliceBytes, softBreaks);
     {
@@ -95,7 +95,7 @@ QMimeData *SectionPane::createMimeDataFromSelection() const
     }
     toCopiedText(text);
     if (filling() && to == document()->characterCount() - 1)
-        text += copiedText(slices_.rest(), slices_.utf8());
+        text += copiedText(slices_.rest(), slices_.encoding());
     auto *data = new QMimeData;
     data->setText(text);
     return data;

@@ -20,9 +20,10 @@ class SectionPane final : public QPlainTextEdit {
 public:
     explicit SectionPane(QWidget *parent = nullptr);
 
-    // Shows `bytes`, which must stay alive until the pane is emptied or shows other bytes.
-    // Emptying the pane in any way (clear(), setPlainText()) also ends its filling.
-    void showText(std::string_view bytes, bool utf8);
+    // Shows `bytes`, which must stay alive until the pane is emptied or shows other bytes:
+    // while it fills, the pane reads the rest from them. Emptying the pane in any way
+    // (clear(), setPlainText()) ends its filling and lets go of them.
+    void showText(std::string_view bytes, reader::TextEncoding encoding);
 
     // Whether part of the text is still to come.
     bool filling() const;

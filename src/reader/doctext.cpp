@@ -166,11 +166,4 @@ DocText DocTextBuilder::finish()
     return std::move(text_);
 }
 
-DocText NormaliseText(std::string_view bytes)
-{
-    DocTextBuilder builder(bytes.size());
-    builder.append(bytes);
-    return builder.finish();
-}
-
 } // namespace tl::reader

@@ -23,9 +23,6 @@ struct Kernels {
     char *(*normaliseBlock)(const char *in, std::size_t n, char *out, NormaliseState &state);
     // Normalises whole blocks from `*in` while at least 128 bytes are left before `end`.
     char *(*normaliseBlocks)(const char **in, const char *end, char *out, NormaliseState &state);
-    // The first start at or after `from` where the key (length k >= 1) matches, or npos.
-    std::size_t (*findKey)(const char *text, std::size_t size, std::size_t from, const char *key,
-                           std::size_t k);
     // From `*from` on: up to `maxHits` marks of the key (k >= 1, no CR in it), each with the CR
     // that ends its line, the rest of which is passed over. Moves `*from` to the first position
     // not examined yet: to `size` after a last hit whose line has no CR yet, to at least

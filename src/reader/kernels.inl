@@ -103,7 +103,8 @@ inline std::uint64_t bytesEqual(const char *p, char c)
 #endif
 }
 
-// Bit i: position p + i has the key's first, second and last bytes (k >= 2).
+// Bit i: position p + i has the key's first, second and last bytes (k >= 2). Three bytes, so
+// that a text made of the key's first byte still passes 64 positions per step.
 inline std::uint64_t candidatesAt(const char *p, std::size_t k, char first, char second, char last)
 {
 #if defined(__AVX512BW__)
@@ -204,46 +205,6 @@ inline bool middleMatches(const char *at, const char *key, std::size_t k)
         if (at[i] != key[i])
             return false;
     return true;
-}
-
-inline std::size_t nextByte(const char *text, std::size_t size, std::size_t from, char c)
-{
-    for (; from + 64 <= size; from += 64)
-        if (const std::uint64_t m = bytesEqual(text + from, c))
-            return from + static_cast<std::size_t>(__builtin_ctzll(m));
-    for (; from < size; ++from)
-        if (text[from] == c)
-            return from;
-    return none;
-}
-
-// A candidate needs its first, second and last bytes right: on a text made of the key's first
-// byte this still passes 64 positions per step.
-std::size_t findKey(const char *text, std::size_t size, std::size_t from, const char *key,
-                    std::size_t k)
-{
-    if (k > size || from > size - k)
-        return none;
-    if (k == 1)
-        return nextByte(text, size, from, key[0]);
-    const std::size_t lastStart = size - k;
-    const char first = key[0], second = key[1], last = key[k - 1];
-    const auto matches = [text, key, k](std::size_t at) {
-        return middleMatches(text + at, key, k);
-    };
-    std::size_t p = from;
-    // Whole blocks of 64 starts, as long as every byte they compare lies inside the text.
-    for (; p <= lastStart && lastStart - p >= 63; p += 64) {
-        for (std::uint64_t m = candidatesAt(text + p, k, first, second, last); m; m &= m - 1) {
-            const std::size_t at = p + static_cast<std::size_t>(__builtin_ctzll(m));
-            if (matches(at))
-                return at;
-        }
-    }
-    for (; p <= lastStart; ++p)
-        if (text[p] == first && text[p + 1] == second && text[p + k - 1] == last && matches(p))
-            return p;
-    return none;
 }
 
 // Bits at and above `from` (none when from >= 64).
@@ -374,6 +335,6 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
 
 } // namespace
 
-extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &findKey, &scanMarks};
+extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks};
 
 } // namespace tl::reader::kernels::TL_KERNEL_NS

@@ -12,14 +12,22 @@
 
 namespace tl::reader {
 
-std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
-                    const kernels::Kernels &kernels)
-{
-    // The byte loops answer npos themselves for a key that cannot fit after `from`.
-    if (key.empty())
-        return std::string_view::npos;
-    return kernels.findKey(text.data(), text.size(), from, key.data(), key.size());
-}
+namespace {
+
+// Marks taken from the byte loops per call.
+constexpr std::size_t hitsPerBatch = 256;
+
+// The lists of marks are sized again once fewer than this many places are left...
+constexpr std::size_t reserveWhenLeft = 4096;
+// ...for the whole text at the density seen so far, times this, and this many more.
+constexpr double projectionMargin = 1.25;
+constexpr double projectionExtra = 65536;
+// Pages are asked for ahead for this many times the marks the last piece brought.
+constexpr std::size_t prefaultPieces = 2;
+// Lists smaller than this share their pages with other memory and are left alone.
+constexpr std::size_t prefaultMinBytes = std::size_t(1) << 20;
+
+} // namespace
 
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd)
 {
@@ -65,7 +73,7 @@ void MarkScanner::scan(std::string_view text, bool complete)
         }
         if (next_ >= length)
             return;
-        kernels::MarkHit hits[256];
+        kernels::MarkHit hits[hitsPerBatch];
         std::size_t from = next_;
         const std::size_t found = searchable_
                                       ? kernels_.scanMarks(text.data(), length, &from, key_.data(),
@@ -112,7 +120,7 @@ namespace {
 template <class T> void prefault(std::vector<T> &v, std::size_t from, std::size_t to)
 {
 #if defined(MADV_POPULATE_WRITE)
-    if (v.capacity() * sizeof(T) < (std::size_t(1) << 20))
+    if (v.capacity() * sizeof(T) < prefaultMinBytes)
         return;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(v.data() + from) / page * page;
@@ -132,32 +140,24 @@ template <class T> void prefault(std::vector<T> &v, std::size_t from, std::size_
 void MarkScanner::reserveAhead()
 {
     const std::size_t have = marks_.markPos.size();
-    if (expected_ > next_ && next_ > 0 && have + 4096 >= marks_.markPos.capacity()) {
+    if (expected_ > next_ && next_ > 0 && have + reserveWhenLeft >= marks_.markPos.capacity()) {
         // Room for the whole text at the density seen so far, and some; the part never used
         // is never touched, so it costs address space only.
-        const double projected = double(have) * double(expected_) / double(next_) * 1.25 + 65536;
+        const double projected =
+            double(have) * double(expected_) / double(next_) * projectionMargin + projectionExtra;
         if (projected > double(marks_.markPos.capacity())) {
             marks_.markPos.reserve(static_cast<std::size_t>(projected));
             marks_.titles.reserve(static_cast<std::size_t>(projected));
             prefaulted_ = have;
         }
     }
-    // Pages for twice as many marks as the last piece brought.
-    const std::size_t want = have + 2 * (have - marksBefore_);
+    const std::size_t want = have + prefaultPieces * (have - marksBefore_);
     marksBefore_ = have;
     if (want > prefaulted_) {
         prefault(marks_.markPos, std::max(prefaulted_, have), want);
         prefault(marks_.titles, std::max(prefaulted_, have), want);
         prefaulted_ = want;
     }
-}
-
-Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink)
-{
-    MarkScanner scanner(key);
-    scanner.scan(text, true);
-    VisitCounter(text.size()).visit(scanner.visits(), sink);
-    return scanner.takeMarks();
 }
 
 } // namespace tl::reader

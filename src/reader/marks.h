@@ -11,11 +11,6 @@
 
 namespace tl::reader {
 
-// Index of the first occurrence of `key` in `text` that starts at or after `from`, or npos.
-// An empty key occurs nowhere, nor does one that would run past the end.
-std::size_t findKey(std::string_view text, std::size_t from, std::string_view key,
-                    const kernels::Kernels &k = kernels::best());
-
 // The title of a mark at index `mark` whose line ends with the CR at index `lineEnd`: the
 // bytes between the key and that CR, leading spaces removed.
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd);
@@ -72,9 +67,5 @@ private:
 
     void reserveAhead();
 };
-
-// The whole scan loop over a complete text, telling the sink "advance" as the visits add up
-// ("begin" is the caller's).
-Marks FindMarks(std::string_view text, std::string_view key, ProgressSink &sink);
 
 } // namespace tl::reader

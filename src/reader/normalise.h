@@ -24,7 +24,6 @@ public:
     // Takes the next bytes of the document. False once a NUL has ended the text; later
     // bytes are ignored.
     bool append(std::string_view bytes);
-    bool ended() const { return ended_; }
     // The text as far as it is normalised; valid until the next call.
     std::string_view written() const { return text_.view(); }
 
@@ -43,8 +42,5 @@ private:
     bool crLfDone_ = false;      // the last piece ended with a CR whose LF is already written
     std::size_t prefaulted_ = 0; // pages below this offset are in memory already
 };
-
-// The normalised form of bytes held in memory.
-DocText NormaliseText(std::string_view bytes);
 
 } // namespace tl::reader

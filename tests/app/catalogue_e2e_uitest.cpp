@@ -139,7 +139,7 @@ TEST_F(CatalogueEndToEnd, CatalogueMadeInTheEditorOpensAndReads)
     EXPECT_EQ(dir.read("tltree.trc"), "Manuals\r\n\tTools\r\n");
 
     openThroughMenu(QStringLiteral("Tools"), QStringLiteral("Tool guide"));
-    EXPECT_EQ(main->curPath(), document);
+    EXPECT_EQ(main->readerState().cur_path(), document);
     ASSERT_EQ(main->area_list->model()->rowCount(), 2);
     clickIndex(main->area_list, main->area_list->model()->index(1, 0));
     EXPECT_TRUE(main->p_text->toPlainText().startsWith(QStringLiteral("Going further")));

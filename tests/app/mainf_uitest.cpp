@@ -97,9 +97,9 @@ TEST_F(MainWindowTest, StartsInListModeWithNothingOpen)
     EXPECT_FALSE(main->pd_text->isReadOnly());
     EXPECT_FALSE(main->g1->isVisible());
     EXPECT_EQ(main->g1->position(), 100);
-    EXPECT_TRUE(main->curMark().empty());
-    EXPECT_TRUE(main->curPath().empty());
-    EXPECT_TRUE(main->markPos().empty());
+    EXPECT_TRUE(main->readerState().cur_mark().empty());
+    EXPECT_TRUE(main->readerState().cur_path().empty());
+    EXPECT_TRUE(main->readerState().mark_pos().empty());
     EXPECT_EQ(main->findChild<QLabel *>("Panel2")->text(), "Contents");
     EXPECT_EQ(main->findChild<QStackedWidget *>("nb"), main->nb);
     // No catalogue is read at start-up, and the other windows stay hidden.
@@ -192,9 +192,9 @@ TEST_P(BothModes, OpensAndShowsEverySection)
     EXPECT_TRUE(messages.asked.empty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(titles(mode), (QStringList{"One", "Two"}));
     EXPECT_TRUE(titles(mode == Mode::List ? Mode::Drop : Mode::List).isEmpty());
-    EXPECT_EQ(main->curMark(), "##");
-    EXPECT_EQ(main->curPath(), "doc.txt");
-    EXPECT_EQ(main->markPos(), (std::vector<reader::Position>{8, 23}));
+    EXPECT_EQ(main->readerState().cur_mark(), "##");
+    EXPECT_EQ(main->readerState().cur_path(), "doc.txt");
+    EXPECT_EQ(main->readerState().mark_pos(), (std::vector<reader::Position>{8, 23}));
     EXPECT_FALSE(main->g1->isVisible());
     EXPECT_EQ(main->g1->position(), 100);
     EXPECT_TRUE(pane(mode)->toPlainText().isEmpty());
@@ -222,7 +222,7 @@ TEST_P(BothModes, ReopeningReplacesContentsAndEmptiesThePane)
     openThroughMenu("S", "B");
     EXPECT_EQ(titles(mode), (QStringList{"First", "Second", "Third"}));
     EXPECT_TRUE(pane(mode)->toPlainText().isEmpty());
-    EXPECT_EQ(main->markPos(), (std::vector<reader::Position>{1, 14, 28}));
+    EXPECT_EQ(main->readerState().mark_pos(), (std::vector<reader::Position>{1, 14, 28}));
     pick(mode, 2);
     EXPECT_EQ(pane(mode)->toPlainText(), "Third\n");
 }
@@ -258,7 +258,7 @@ TEST_P(BothModes, MarkNotFoundLeavesTheListEmpty)
         EXPECT_EQ(messages.asked[0].text, "Mark not found");
         EXPECT_TRUE(barHiddenAtMessage);
         EXPECT_TRUE(titles(mode).isEmpty());
-        EXPECT_TRUE(main->markPos().empty());
+        EXPECT_TRUE(main->readerState().mark_pos().empty());
         EXPECT_FALSE(main->g1->isVisible());
     }
 }
@@ -296,8 +296,8 @@ TEST_P(BothModes, UnreadableDocumentIsReportedWithAFullStop)
     EXPECT_TRUE(titles(mode).isEmpty());
     EXPECT_TRUE(pane(mode)->toPlainText().isEmpty());
     EXPECT_EQ(barShown, 0);
-    EXPECT_EQ(main->curMark(), "##");
-    EXPECT_EQ(main->curPath(), "missing.txt");
+    EXPECT_EQ(main->readerState().cur_mark(), "##");
+    EXPECT_EQ(main->readerState().cur_path(), "missing.txt");
 }
 
 TEST_P(BothModes, CloseLeavesTheOpenDocumentAlone)
@@ -313,7 +313,7 @@ TEST_P(BothModes, CloseLeavesTheOpenDocumentAlone)
     EXPECT_TRUE(allModalActionsRan());
     EXPECT_EQ(titles(mode), (QStringList{"One", "Two"}));
     EXPECT_EQ(pane(mode)->toPlainText(), "One\nAlpha");
-    EXPECT_EQ(main->markPos(), (std::vector<reader::Position>{8, 23}));
+    EXPECT_EQ(main->readerState().mark_pos(), (std::vector<reader::Position>{8, 23}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BothModes, ::testing::Values(Mode::List, Mode::Drop),
@@ -374,9 +374,9 @@ TEST_F(MainWindowTest, ModeSwitches)
         EXPECT_TRUE(titles(Mode::Drop).isEmpty());
         EXPECT_TRUE(main->p_text->toPlainText().isEmpty());
         EXPECT_TRUE(main->pd_text->toPlainText().isEmpty());
-        EXPECT_TRUE(main->curMark().empty());
-        EXPECT_TRUE(main->curPath().empty());
-        EXPECT_TRUE(main->markPos().empty());
+        EXPECT_TRUE(main->readerState().cur_mark().empty());
+        EXPECT_TRUE(main->readerState().cur_path().empty());
+        EXPECT_TRUE(main->readerState().mark_pos().empty());
     }
 }
 
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, ChoosingTheShownModeChangesNothing)
         EXPECT_TRUE(messages.asked.empty());
         EXPECT_EQ(titles(mode), (QStringList{"One", "Two"}));
         EXPECT_EQ(pane(mode)->toPlainText(), "One\nAlpha");
-        EXPECT_EQ(main->curMark(), "##");
+        EXPECT_EQ(main->readerState().cur_mark(), "##");
         EXPECT_EQ((mode == Mode::List ? main->Listcontents1 : main->Dropdown1)->isChecked(), true);
     }
 }

@@ -80,8 +80,8 @@ TEST_F(StartTest, ADocumentGivenOpensOnceTheWindowIsUp)
     openWhenShown(*main, "##", shelf.file("doc.txt"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return contentsRows() == 2; }, patientMs));
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->curPath(), shelf.file("doc.txt"));
-    EXPECT_EQ(main->curMark(), "##");
+    EXPECT_EQ(main->readerState().cur_path(), shelf.file("doc.txt"));
+    EXPECT_EQ(main->readerState().cur_mark(), "##");
     EXPECT_TRUE(messages.asked.empty()) << messages.texts().join('\n').toStdString();
 }
 

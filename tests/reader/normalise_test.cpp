@@ -15,6 +15,7 @@
 #include "reader/kernels.h"
 #include "reader/normalise.h"
 #include "tempdir.h"
+#include "whole_text.h"
 
 using namespace std::string_literals;
 
@@ -47,20 +48,26 @@ class NormaliseTest : public testing::TestWithParam<NormaliseCase> {};
 TEST_P(NormaliseTest, GivesTheJoinedLinesWhole)
 {
     const NormaliseCase &c = GetParam();
-    EXPECT_EQ(tl::reader::NormaliseText(c.file).view(), c.text);
+    for (std::size_t v = 0; v < tl::test::variants().size(); ++v)
+        EXPECT_EQ(tl::test::normalised(c.file, *tl::test::variants()[v]).view(), c.text)
+            << "variant " << v;
     EXPECT_EQ(reference(c.file), c.text); // the table agrees with the line rules
 }
 
 TEST_P(NormaliseTest, GivesTheSameTextWhereverThePiecesAreCut)
 {
     const NormaliseCase &c = GetParam();
-    for (std::size_t cut = 0; cut <= c.file.size(); ++cut) {
-        tl::reader::DocTextBuilder builder(1);
-        builder.append(std::string_view(c.file).substr(0, cut));
-        builder.append(std::string_view(c.file).substr(cut));
-        EXPECT_EQ(builder.finish().view(), c.text) << "cut after " << cut;
+    for (std::size_t v = 0; v < tl::test::variants().size(); ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        const tl::reader::kernels::Kernels &kernels = *tl::test::variants()[v];
+        for (std::size_t cut = 0; cut <= c.file.size(); ++cut) {
+            tl::reader::DocTextBuilder builder(1, kernels);
+            builder.append(std::string_view(c.file).substr(0, cut));
+            builder.append(std::string_view(c.file).substr(cut));
+            EXPECT_EQ(builder.finish().view(), c.text) << "cut after " << cut;
+        }
+        EXPECT_EQ(inPieces(c.file, 1, kernels), c.text);
     }
-    EXPECT_EQ(inPieces(c.file, 1), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,6 +21,7 @@
 #include "reader/marks.h"
 #include "reader/scan.h"
 #include "tempdir.h"
+#include "whole_text.h"
 
 using namespace std::string_literals;
 using tl::reader::Position;
@@ -31,14 +32,19 @@ using tl::test::CountingSink;
 
 using MarkList = std::vector<std::pair<Position, std::string>>;
 
-MarkList marksOf(const tl::reader::ScanResult &result)
+MarkList marksOf(std::string_view text, const std::vector<Position> &markPos,
+                 const std::vector<tl::reader::Title> &titles)
 {
     MarkList marks;
-    EXPECT_EQ(result.titles.size(), result.markPos.size());
-    for (std::size_t k = 0; k < result.markPos.size(); ++k)
-        marks.emplace_back(result.markPos[k], std::string(tl::reader::titleText(result.text.view(),
-                                                                                result.titles[k])));
+    EXPECT_EQ(titles.size(), markPos.size());
+    for (std::size_t k = 0; k < markPos.size(); ++k)
+        marks.emplace_back(markPos[k], std::string(tl::reader::titleText(text, titles[k])));
     return marks;
+}
+
+MarkList marksOf(const tl::reader::ScanResult &result)
+{
+    return marksOf(result.text.view(), result.markPos, result.titles);
 }
 
 struct ScanCase {
@@ -66,6 +72,17 @@ TEST_P(ScanTest, FindsTheMarksWithTheirTitlesAndVisits)
     EXPECT_EQ(sink.begins, 1);
     EXPECT_FALSE(sink.advancedBeforeBegin);
     EXPECT_EQ(sink.advances, c.advances);
+
+    // The same from the bytes in memory, with each variant of the byte loops.
+    for (std::size_t v = 0; v < tl::test::variants().size(); ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        const tl::reader::kernels::Kernels &kernels = *tl::test::variants()[v];
+        const tl::reader::DocText text = tl::test::normalised(c.file, kernels);
+        CountingSink counted;
+        const tl::reader::Marks marks = tl::test::scanWhole(text.view(), c.key, counted, kernels);
+        EXPECT_EQ(marksOf(text.view(), marks.markPos, marks.titles), c.marks);
+        EXPECT_EQ(counted.advances, c.advances);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +142,7 @@ TEST(ScanProgress, CountsOnlyTheVisitsAroundMarkedLines)
     // steps of 3.
     CountingSink sink;
     const std::string text = "## h\r\n" + std::string(242, 'x') + "\r\n";
-    tl::reader::FindMarks(text, "##", sink);
+    tl::test::scanWhole(text, "##", sink);
     EXPECT_EQ(sink.advances, 82);
 }
 
@@ -321,6 +338,21 @@ struct FindCase {
     std::size_t found;
 };
 
+// Index of the first mark of `key` at or after `from` in a text without line breaks, where
+// every occurrence of the key is a candidate: the first place where the whole key fits and
+// matches, or npos.
+std::size_t firstMark(std::string_view text, std::size_t from, std::string_view key,
+                      const tl::reader::kernels::Kernels &kernels = tl::reader::kernels::best())
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    tl::reader::MarkScanner scanner(key, kernels);
+    scanner.scan(text.substr(from), true);
+    const tl::reader::Marks marks = scanner.takeMarks();
+    return marks.markPos.empty() ? std::string_view::npos
+                                 : from + static_cast<std::size_t>(marks.markPos.front()) - 1;
+}
+
 TEST(FindKey, FindsOnlyWholeKeysThatFit)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -344,7 +376,7 @@ TEST(FindKey, FindsOnlyWholeKeysThatFit)
         {"ab AB aB", 0, "AB", 3},
     };
     for (const FindCase &c : table)
-        EXPECT_EQ(tl::reader::findKey(c.text, c.from, c.key), c.found)
+        EXPECT_EQ(firstMark(c.text, c.from, c.key), c.found)
             << testing::PrintToString(c.text) << " from " << c.from << " key " << c.key;
 }
 
@@ -362,7 +394,7 @@ TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
                 c = alphabet[random() % alphabet.size()];
             const std::size_t from = random() % (text.size() + 2);
             const std::string_view view = text;
-            ASSERT_EQ(tl::reader::findKey(view, from, key, *kernels),
+            ASSERT_EQ(firstMark(view, from, key, *kernels),
                       from > view.size() ? view.npos : view.find(key, from))
                 << text << " from " << from << " key " << key;
         }
@@ -387,7 +419,7 @@ TEST(MarkScanner, FindsTheSameMarksInAGrowingText)
         for (const std::string &text : texts)
             for (const std::string key : {"##", "#!", "#", "## ", "#!#"}) {
                 CountingSink whole;
-                const tl::reader::Marks expected = tl::reader::FindMarks(text, key, whole);
+                const tl::reader::Marks expected = tl::test::scanWhole(text, key, whole);
                 for (std::size_t cut = 0; cut <= text.size(); ++cut) {
                     tl::reader::MarkScanner scanner(key, *kernels);
                     scanner.scan(std::string_view(text).substr(0, cut), false);

@@ -5,8 +5,8 @@
 
 #include "case_names.h"
 #include "progress_sinks.h"
-#include "reader/marks.h"
 #include "reader/section.h"
+#include "whole_text.h"
 
 namespace {
 
@@ -27,13 +27,17 @@ class SectionTest : public testing::TestWithParam<SectionCase> {};
 TEST_P(SectionTest, CutsEachEntryFromAfterItsKey)
 {
     const SectionCase &c = GetParam();
-    NoProgress sink;
-    const tl::reader::Marks marks = tl::reader::FindMarks(c.text, c.key, sink);
-    ASSERT_EQ(marks.markPos, c.marks);
-    std::vector<std::string> sections;
-    for (std::size_t k = 0; k < marks.markPos.size(); ++k)
-        sections.emplace_back(tl::reader::ShowSection(c.text, marks.markPos, c.key.size(), k));
-    EXPECT_EQ(sections, c.sections);
+    for (std::size_t v = 0; v < tl::test::variants().size(); ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        NoProgress sink;
+        const tl::reader::Marks marks =
+            tl::test::scanWhole(c.text, c.key, sink, *tl::test::variants()[v]);
+        ASSERT_EQ(marks.markPos, c.marks);
+        std::vector<std::string> sections;
+        for (std::size_t k = 0; k < marks.markPos.size(); ++k)
+            sections.emplace_back(tl::reader::ShowSection(c.text, marks.markPos, c.key.size(), k));
+        EXPECT_EQ(sections, c.sections);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

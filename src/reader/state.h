@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/doctext.h"
+#include "reader/encoding.h"
+#include "reader/scan.h"
+
+namespace tl::reader {
+
+// The open document, one for the whole run: the key and path of the entry opened last, its
+// text, the positions of its marks with their titles, and how the text is to be decoded.
+//
+// - At first and after reset() nothing is open: no key, no path, no text, no marks.
+// - open() stores the key and path, then gives the previous text and marks back before it
+//   reads the next document, so that no more than one document is held at a time. When the
+//   document cannot be read it throws as ScanContents does, and the key and path are all that
+//   is left.
+// - Entry k (from 0, below entries()) has the mark at mark_pos()[k], its title(k) and its
+//   section(k); section() answers empty outside the entries.
+// - doc_text(), title() and section() are views into the text: valid until the next open(),
+//   reset() or the end of this object. Whoever keeps one (a contents list, a text pane) lets
+//   go of it first.
+class ReaderState {
+public:
+    ReaderState() = default;
+    ReaderState(const ReaderState &) = delete;
+    ReaderState &operator=(const ReaderState &) = delete;
+
+    // Reads the document at `path` and finds every mark of `key`, telling `sink` the
+    // progress. Throws "Cannot open file %s" when the document cannot be opened.
+    void open(std::string key, std::string path, ProgressSink &sink);
+    // Back to nothing open; the text and marks are given back.
+    void reset();
+
+    const std::string &cur_mark() const { return cur_mark_; }
+    const std::string &cur_path() const { return cur_path_; }
+    std::string_view doc_text() const { return doc_text_.view(); }
+    const std::vector<Position> &mark_pos() const { return mark_pos_; }
+    // Decided once per document: UTF-8 when the text is plain ASCII or valid UTF-8 as a whole,
+    // else one byte per character.
+    TextEncoding encoding() const { return encoding_; }
+
+    // The contents entries: one per mark.
+    std::size_t entries() const { return mark_pos_.size(); }
+    // Where each title lies in doc_text(); titles()[k] belongs to entry k.
+    const std::vector<Title> &titles() const { return titles_; }
+    // Unchecked: a contents list asks for titles row after row.
+    std::string_view title(std::size_t k) const { return titleText(doc_text_.view(), titles_[k]); }
+    // From just after the key of entry k's mark to K bytes before the next mark (or one byte
+    // before the end for the last entry), leading spaces removed.
+    std::string_view section(std::size_t k) const;
+
+private:
+    void releaseDocument();
+
+    std::string cur_mark_;
+    std::string cur_path_;
+    DocText doc_text_;
+    std::vector<Position> mark_pos_;
+    std::vector<Title> titles_; // titles_[k] belongs to mark_pos_[k]
+    TextEncoding encoding_ = TextEncoding::Utf8;
+};
+
+} // namespace tl::reader

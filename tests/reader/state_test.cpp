@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "reader/state.h"
+#include "tempdir.h"
+
+using namespace std::string_literals;
+
+namespace tl::test {
+using namespace tl::reader;
+namespace {
+
+struct CountingSink : ProgressSink {
+    int begins = 0;
+    int advances = 0;
+    void begin() override { ++begins; }
+    void advance() override { ++advances; }
+};
+
+std::vector<std::string> titlesOf(const ReaderState &state)
+{
+    std::vector<std::string> titles;
+    for (std::size_t k = 0; k < state.entries(); ++k)
+        titles.emplace_back(state.title(k));
+    return titles;
+}
+
+std::vector<std::string> sectionsOf(const ReaderState &state)
+{
+    std::vector<std::string> sections;
+    for (std::size_t k = 0; k < state.entries(); ++k)
+        sections.emplace_back(state.section(k));
+    return sections;
+}
+
+void expectNothingRead(const ReaderState &state)
+{
+    EXPECT_TRUE(state.doc_text().empty());
+    EXPECT_TRUE(state.mark_pos().empty());
+    EXPECT_EQ(state.entries(), 0u);
+    EXPECT_TRUE(state.titles().empty());
+    EXPECT_EQ(state.section(0), "");
+}
+
+struct OpenCase {
+    std::string_view name;
+    std::string file;
+    std::string key;
+    std::string text; // doc_text
+    std::vector<Position> marks;
+    std::vector<std::string> titles;
+    std::vector<std::string> sections;
+    TextEncoding encoding;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReaderStateOpen : public testing::TestWithParam<OpenCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(ReaderStateOpen, HoldsTheDocumentItsEntriesAndHowToDecodeIt)
+{
+    const OpenCase &c = GetParam();
+    const std::string path = dir.write("doc.txt", c.file);
+    ReaderState state;
+    CountingSink sink;
+    state.open(c.key, path, sink);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(state.cur_mark(), c.key);
+    EXPECT_EQ(state.cur_path(), path);
+    EXPECT_EQ(state.doc_text(), c.text);
+    EXPECT_EQ(state.mark_pos(), c.marks);
+    EXPECT_EQ(state.entries(), c.marks.size());
+    EXPECT_EQ(titlesOf(state), c.titles);
+    EXPECT_EQ(sectionsOf(state), c.sections);
+    EXPECT_EQ(state.encoding(), c.encoding);
+    EXPECT_EQ(state.titles().size(), c.marks.size());
+    EXPECT_EQ(state.section(c.marks.size()), ""); // past the last entry
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderStateOpen,
+    testing::Values(OpenCase{"worked_example",
+                             "Intro\n## One\nAlpha\n##Two\nBeta",
+                             "##",
+                             "Intro\r\n## One\r\nAlpha\r\n##Two\r\nBeta\r\n",
+                             {8, 23},
+                             {"One", "Two"},
+                             {"One\r\nAlpha", "Two\r\nBeta\r"},
+                             TextEncoding::Utf8},
+                    OpenCase{"empty_titles_still_give_entries",
+                             "##\n##  \nx\n",
+                             "##",
+                             "##\r\n##  \r\nx\r\n",
+                             {1, 5},
+                             {"", ""},
+                             {"", "\r\nx\r"},
+                             TextEncoding::Utf8},
+                    OpenCase{
+                        "no_mark", "plain\n", "##", "plain\r\n", {}, {}, {}, TextEncoding::Utf8},
+                    OpenCase{"empty_file", "", "##", "", {}, {}, {}, TextEncoding::Utf8},
+                    OpenCase{"valid_utf8",
+                             "## caf\xC3\xA9\n\xE2\x82\xAC 1\n",
+                             "##",
+                             "## caf\xC3\xA9\r\n\xE2\x82\xAC 1\r\n",
+                             {1},
+                             {"caf\xC3\xA9"},
+                             {"caf\xC3\xA9\r\n\xE2\x82\xAC 1\r"},
+                             TextEncoding::Utf8},
+                    OpenCase{"one_byte_per_character",
+                             "## caf\xE9\n",
+                             "##",
+                             "## caf\xE9\r\n",
+                             {1},
+                             {"caf\xE9"},
+                             {"caf\xE9\r"},
+                             TextEncoding::Latin1},
+                    OpenCase{"utf8_character_cut_short",
+                             "## \xE2\x82\n",
+                             "##",
+                             "## \xE2\x82\r\n",
+                             {1},
+                             {"\xE2\x82"},
+                             {"\xE2\x82\r"},
+                             TextEncoding::Latin1},
+                    // Decided on the text: a high byte after the NUL that ends it does not count.
+                    OpenCase{"high_byte_after_the_end",
+                             "## a\n\0\xE9"s,
+                             "##",
+                             "## a\r\n",
+                             {1},
+                             {"a"},
+                             {"a\r"},
+                             TextEncoding::Utf8}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReaderState, StartsWithNothingOpen)
+{
+    const ReaderState state;
+    EXPECT_EQ(state.cur_mark(), "");
+    EXPECT_EQ(state.cur_path(), "");
+    expectNothingRead(state);
+}
+
+TEST(ReaderState, FailureLeavesTheKeyAndPathAndNothingElse)
+{
+    TempDir dir;
+    ReaderState state;
+    CountingSink sink;
+    state.open("##", dir.write("doc.txt", "## a\nx\n## b\n"), sink);
+    ASSERT_EQ(state.entries(), 2u);
+
+    const std::string missing = dir.file("missing.txt");
+    CountingSink failed;
+    try {
+        state.open("@@", missing, failed);
+        ADD_FAILURE() << "opened " << missing;
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+    }
+    EXPECT_EQ(failed.begins, 0);
+    EXPECT_EQ(state.cur_mark(), "@@");
+    EXPECT_EQ(state.cur_path(), missing);
+    expectNothingRead(state);
+}
+
+// Looks at the state while the next document is being scanned.
+struct StateProbe : CountingSink {
+    const ReaderState *state = nullptr;
+    std::string markAtBegin;
+    bool previousGoneAtBegin = false;
+    void begin() override
+    {
+        CountingSink::begin();
+        markAtBegin = state->cur_mark();
+        previousGoneAtBegin = state->doc_text().empty() && state->entries() == 0;
+    }
+};
+
+TEST(ReaderState, ReopeningGivesThePreviousDocumentBackBeforeReadingTheNext)
+{
+    TempDir dir;
+    ReaderState state;
+    CountingSink sink;
+    state.open("#", dir.write("a.txt", "#A\nx\n#B\ny\n"), sink);
+    ASSERT_EQ(state.entries(), 2u);
+
+    StateProbe probe;
+    probe.state = &state;
+    const std::string second = dir.write("b.txt", "@@ First\n1\n@@ Second\n2\n@@ Third\n");
+    state.open("@@", second, probe);
+    EXPECT_EQ(probe.begins, 1);
+    EXPECT_EQ(probe.markAtBegin, "@@");
+    EXPECT_TRUE(probe.previousGoneAtBegin);
+    EXPECT_EQ(state.cur_path(), second);
+    EXPECT_EQ(state.mark_pos(), (std::vector<Position>{1, 14, 28}));
+    EXPECT_EQ(titlesOf(state), (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(state.section(2), "Third\r");
+}
+
+TEST(ReaderState, ResetLeavesNothingOpen)
+{
+    TempDir dir;
+    const std::string document = dir.write("doc.txt", "## caf\xE9\nbody\n");
+    struct Case {
+        const char *what;
+        std::function<void(ReaderState &)> before;
+    };
+    const Case cases[] = {
+        {"nothing open", [](ReaderState &) {}},
+        {"a document open",
+         [&](ReaderState &state) {
+             CountingSink sink;
+             state.open("##", document, sink);
+         }},
+        {"a document that could not be opened",
+         [&](ReaderState &state) {
+             CountingSink sink;
+             EXPECT_THROW(state.open("##", dir.file("missing.txt"), sink), Error);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderState state;
+        c.before(state);
+        state.reset();
+        EXPECT_EQ(state.cur_mark(), "");
+        EXPECT_EQ(state.cur_path(), "");
+        expectNothingRead(state);
+        EXPECT_EQ(state.encoding(), TextEncoding::Utf8);
+    }
+}
+
+} // namespace
+} // namespace tl::test

@@ -14,10 +14,10 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 
 #include "app/aboutf.h"
 #include "app/artwork.h"
+#include "app/contentsdelegate.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
 #include "app/gradprogress.h"
@@ -56,18 +56,6 @@ public:
 
 private:
     TGradProgress *bar_;
-};
-
-// Rows of the contents list take the list's width and elide what does not fit: all rows are
-// as wide as the first one otherwise (uniform sizes).
-class ContentsDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
-    }
 };
 
 SectionPane *makePane(const char *name, bool readOnly)
@@ -314,7 +302,7 @@ void TMainForm::area_listChange()
         const QModelIndexList rows = area_list->selectionModel()->selectedRows();
         if (rows.isEmpty())
             return;
-        showSectionIn(p_text, rows.first().row());
+        showSectionIn(p_text, static_cast<int>(listContents_->entryAt(rows.first().row())));
     });
 }
 
@@ -323,7 +311,7 @@ void TMainForm::area_dropChange(int index)
     widgets::guarded([&] {
         if (index < 0)
             return;
-        showSectionIn(pd_text, index);
+        showSectionIn(pd_text, static_cast<int>(dropContents_->entryAt(index)));
     });
 }
 

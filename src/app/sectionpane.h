@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include <QPlainTextEdit>
 
@@ -28,6 +30,12 @@ public:
     // Whether part of the text is still to come.
     bool filling() const;
 
+    // Selects what bytes [from, to) of those shown show as, and brings it into view; when the
+    // pane has not filled that far yet, as soon as it has. Nothing when it shows no bytes.
+    void selectBytes(std::size_t from, std::size_t to);
+    // Whether the pane no longer shows the bytes as they are: the user has typed into it.
+    bool edited() const { return edited_; }
+
 protected:
     QMimeData *createMimeDataFromSelection() const override;
 
@@ -37,14 +45,29 @@ private:
     // The state of a paragraph that goes on with the line of the one before it.
     static constexpr int continuesLine = 1;
 
+    // Where the slicing stood before each slice: the bytes before it and its place in the
+    // pane, so that a place in the bytes can be found in the pane by slicing again from there.
+    struct Checkpoint {
+        std::size_t bytes = 0;
+        int position = 0;
+        PaneTextSlices slices;
+    };
+
     void fillSlice();
     void stopFilling();
+    std::size_t filledBytes() const;
+    int positionOf(std::size_t byte) const;
+    void select(std::size_t from, std::size_t to);
     void markSoftBreaks(int at, const std::vector<qsizetype> &softBreaks);
     void documentChanged();
 
     PaneTextSlices slices_;
     QTimer *fillTimer_ = nullptr;
     bool ownChange_ = false;
+    bool edited_ = false;
+    std::string_view shown_; // the bytes shown, empty when none
+    std::vector<Checkpoint> checkpoints_;
+    std::optional<std::pair<std::size_t, std::size_t>> pendingSelection_;
 };
 
 } // namespace tl::app

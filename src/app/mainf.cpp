@@ -20,7 +20,9 @@
 #include "app/contentsdelegate.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/gotoheading.h"
 #include "app/gradprogress.h"
+#include "app/headingnav.h"
 #include "app/helpf.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
@@ -58,6 +60,28 @@ private:
     TGradProgress *bar_;
 };
 
+// A command of the "Go" menu with its keys; the first is the one the menu shows.
+QAction *goCommand(QMenu *menu, const char *name, const char *caption, QList<QKeySequence> keys)
+{
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    return action;
+}
+
+// The platform's keys for a standard command, and the one the program names for it when the
+// platform lacks it; without Ctrl+G, which goes to a heading here.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySequence &named)
+{
+    QList<QKeySequence> keys;
+    for (const QKeySequence &key : QKeySequence::keyBindings(command))
+        if (key[0].key() != Qt::Key_G)
+            keys << key;
+    if (!keys.contains(named))
+        keys.prepend(named);
+    return keys;
+}
+
 SectionPane *makePane(const char *name, bool readOnly)
 {
     auto *pane = new SectionPane;
@@ -79,6 +103,7 @@ TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     createMenu();
     createComponents();
     connectHandlers();
+    connectGoMenu();
     move(190, 107);
     resize(554, 363); // 562 x 390 with the frame
 }
@@ -123,6 +148,8 @@ void TMainForm::createMenu()
     }
     Listcontents1->setChecked(true);
 
+    createGoMenu();
+
     Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Help2 = Help1->addAction(QStringLiteral("Help"));
@@ -132,6 +159,25 @@ void TMainForm::createMenu()
 
     Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+}
+
+void TMainForm::createGoMenu()
+{
+    Go1 = MainMenu1->addMenu(QStringLiteral("&Go"));
+    Go1->setObjectName(QStringLiteral("Go1"));
+    NextHeading1 = goCommand(Go1, "NextHeading1", "Next heading",
+                             {Qt::CTRL | Qt::Key_PageDown, Qt::ALT | Qt::Key_Down});
+    PreviousHeading1 = goCommand(Go1, "PreviousHeading1", "Previous heading",
+                                 {Qt::CTRL | Qt::Key_PageUp, Qt::ALT | Qt::Key_Up});
+    FirstHeading1 = goCommand(Go1, "FirstHeading1", "First heading", {Qt::ALT | Qt::Key_Home});
+    LastHeading1 = goCommand(Go1, "LastHeading1", "Last heading", {Qt::ALT | Qt::Key_End});
+    Go1->addSeparator();
+    Back1 =
+        goCommand(Go1, "Back1", "Back", standardKeys(QKeySequence::Back, Qt::ALT | Qt::Key_Left));
+    Forward1 = goCommand(Go1, "Forward1", "Forward",
+                         standardKeys(QKeySequence::Forward, Qt::ALT | Qt::Key_Right));
+    Go1->addSeparator();
+    GoToHeading1 = goCommand(Go1, "GoToHeading1", "Go to heading...", {Qt::CTRL | Qt::Key_G});
 }
 
 void TMainForm::createComponents()
@@ -235,6 +281,36 @@ void TMainForm::connectHandlers()
     connect(area_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainForm::area_listChange);
     connect(area_drop, &QComboBox::currentIndexChanged, this, &TMainForm::area_dropChange);
+}
+
+void TMainForm::connectGoMenu()
+{
+    navigator_ = new HeadingNavigator(
+        {nb, area_list, listContents_, p_text, area_drop, dropContents_, pd_text},
+        {NextHeading1, PreviousHeading1, FirstHeading1, LastHeading1, Back1, Forward1, GoToHeading1,
+         nullptr, nullptr, nullptr},
+        [this](SectionPane *pane, std::size_t entry) {
+            showSectionIn(pane, static_cast<int>(entry));
+        },
+        this);
+
+    connect(NextHeading1, &QAction::triggered, navigator_, &HeadingNavigator::nextHeading);
+    connect(PreviousHeading1, &QAction::triggered, navigator_, &HeadingNavigator::previousHeading);
+    connect(FirstHeading1, &QAction::triggered, navigator_, &HeadingNavigator::firstHeading);
+    connect(LastHeading1, &QAction::triggered, navigator_, &HeadingNavigator::lastHeading);
+    connect(Back1, &QAction::triggered, navigator_, &HeadingNavigator::goBack);
+    connect(Forward1, &QAction::triggered, navigator_, &HeadingNavigator::goForward);
+    connect(GoToHeading1, &QAction::triggered, this, &TMainForm::GoToHeading1Click);
+}
+
+void TMainForm::GoToHeading1Click()
+{
+    widgets::guarded([&] {
+        if (!goToHeading_) // made on first use, after the program's own windows
+            goToHeading_ = new TGoToHeading(reader_, this);
+        if (const std::optional<std::size_t> entry = goToHeading_->ask())
+            navigator_->showEntry(*entry);
+    });
 }
 
 void TMainForm::setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenForm *openForm,

@@ -28,7 +28,9 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class HeadingNavigator;
 class TAboutForm;
+class TGoToHeading;
 class TGradProgress;
 class THelpForm;
 
@@ -67,6 +69,14 @@ public:
     QActionGroup *interfaceGroup = nullptr;
     QAction *Listcontents1 = nullptr;
     QAction *Dropdown1 = nullptr;
+    QMenu *Go1 = nullptr;
+    QAction *NextHeading1 = nullptr;
+    QAction *PreviousHeading1 = nullptr;
+    QAction *FirstHeading1 = nullptr;
+    QAction *LastHeading1 = nullptr;
+    QAction *Back1 = nullptr;
+    QAction *Forward1 = nullptr;
+    QAction *GoToHeading1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -90,6 +100,8 @@ private:
     void createMenu();
     void createComponents();
     void connectHandlers();
+    void createGoMenu();
+    void connectGoMenu();
 
     void EditDB1Click();
     void OpenDBExplorer1Click();
@@ -98,6 +110,7 @@ private:
     void Help2Click();
     void About1Click();
     void Exit1Click();
+    void GoToHeading1Click();
     void nbPageChanged(int page);
     void area_listChange();
     void area_dropChange(int index);
@@ -120,6 +133,8 @@ private:
     catalogue_ui::TOpenForm *openForm_ = nullptr;
     TAboutForm *aboutForm_ = nullptr;
     THelpForm *helpForm_ = nullptr;
+    HeadingNavigator *navigator_ = nullptr;
+    TGoToHeading *goToHeading_ = nullptr;
 };
 
 } // namespace tl::app

@@ -181,4 +181,10 @@ std::string cannotCreateFolder(std::string_view path, int error)
     return "Cannot create the folder " + shown(path) + because(error);
 }
 
+std::string headingsKept(unsigned long long kept, unsigned long long all)
+{
+    return std::to_string(kept) + " of " + std::to_string(all) +
+           (all == 1 ? " heading" : " headings");
+}
+
 } // namespace tl::msg

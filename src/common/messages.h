@@ -95,4 +95,7 @@ inline constexpr std::string_view welcomeEntry = "Tomelet guide";
 inline constexpr std::string_view welcomeKey = "## ";
 inline constexpr std::string_view guideFileName = "guide.txt";
 
+// "Go to heading": how many headings the typed part of a title leaves ("12 of 365 headings").
+std::string headingsKept(unsigned long long kept, unsigned long long all);
+
 } // namespace tl::msg

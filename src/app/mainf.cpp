@@ -20,6 +20,7 @@
 #include "app/contentsdelegate.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/findbar.h"
 #include "app/gotoheading.h"
 #include "app/gradprogress.h"
 #include "app/headingnav.h"
@@ -178,6 +179,13 @@ void TMainForm::createGoMenu()
                          standardKeys(QKeySequence::Forward, Qt::ALT | Qt::Key_Right));
     Go1->addSeparator();
     GoToHeading1 = goCommand(Go1, "GoToHeading1", "Go to heading...", {Qt::CTRL | Qt::Key_G});
+    Go1->addSeparator();
+    Find1 =
+        goCommand(Go1, "Find1", "Find...", standardKeys(QKeySequence::Find, Qt::CTRL | Qt::Key_F));
+    FindNext1 =
+        goCommand(Go1, "FindNext1", "Find next", standardKeys(QKeySequence::FindNext, Qt::Key_F3));
+    FindPrevious1 = goCommand(Go1, "FindPrevious1", "Find previous",
+                              standardKeys(QKeySequence::FindPrevious, Qt::SHIFT | Qt::Key_F3));
 }
 
 void TMainForm::createComponents()
@@ -259,6 +267,7 @@ void TMainForm::createComponents()
     area_drop->setObjectName(QStringLiteral("area_drop"));
     area_drop->setFixedHeight(21);
     area_drop->setContentsModel(dropContents_);
+    area_drop->setItemDelegate(new ContentsDelegate(area_drop)); // hits of a find beside titles
     area_drop->setCurrentIndex(-1);
     page1Layout->addWidget(area_drop);
 
@@ -288,7 +297,7 @@ void TMainForm::connectGoMenu()
     navigator_ = new HeadingNavigator(
         {nb, area_list, listContents_, p_text, area_drop, dropContents_, pd_text},
         {NextHeading1, PreviousHeading1, FirstHeading1, LastHeading1, Back1, Forward1, GoToHeading1,
-         nullptr, nullptr, nullptr},
+         Find1, FindNext1, FindPrevious1},
         [this](SectionPane *pane, std::size_t entry) {
             showSectionIn(pane, static_cast<int>(entry));
         },
@@ -301,6 +310,13 @@ void TMainForm::connectGoMenu()
     connect(Back1, &QAction::triggered, navigator_, &HeadingNavigator::goBack);
     connect(Forward1, &QAction::triggered, navigator_, &HeadingNavigator::goForward);
     connect(GoToHeading1, &QAction::triggered, this, &TMainForm::GoToHeading1Click);
+
+    // Below the text of either mode, above the progress bar.
+    findBar = new FindBar(reader_, navigator_, centralWidget());
+    static_cast<QBoxLayout *>(centralWidget()->layout())->insertWidget(1, findBar);
+    connect(Find1, &QAction::triggered, findBar, &FindBar::start);
+    connect(FindNext1, &QAction::triggered, findBar, &FindBar::findNext);
+    connect(FindPrevious1, &QAction::triggered, findBar, &FindBar::findPrevious);
 }
 
 void TMainForm::GoToHeading1Click()

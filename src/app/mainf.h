@@ -28,6 +28,7 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class FindBar;
 class HeadingNavigator;
 class TAboutForm;
 class TGoToHeading;
@@ -77,6 +78,9 @@ public:
     QAction *Back1 = nullptr;
     QAction *Forward1 = nullptr;
     QAction *GoToHeading1 = nullptr;
+    QAction *Find1 = nullptr;
+    QAction *FindNext1 = nullptr;
+    QAction *FindPrevious1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -94,6 +98,7 @@ public:
     QWidget *page1 = nullptr;
     ContentsDrop *area_drop = nullptr;
     SectionPane *pd_text = nullptr;
+    FindBar *findBar = nullptr;
 
 private:
     void FormDestroy();

@@ -187,4 +187,14 @@ std::string headingsKept(unsigned long long kept, unsigned long long all)
            (all == 1 ? " heading" : " headings");
 }
 
+std::string hitsFound(unsigned long long total)
+{
+    return std::to_string(total) + (total == 1 ? " hit" : " hits");
+}
+
+std::string hitShown(unsigned long long ordinal, unsigned long long total)
+{
+    return std::to_string(ordinal) + " of " + hitsFound(total);
+}
+
 } // namespace tl::msg

@@ -33,6 +33,10 @@ TEST_F(GoFixture, GoMenuSitsBetweenInterfaceAndHelpWithItsKeys)
         {"Forward", "Alt+Right"},
         {"", ""},
         {"Go to heading...", "Ctrl+G"},
+        {"", ""},
+        {"Find...", "Ctrl+F"},
+        {"Find next", "F3"},
+        {"Find previous", "Shift+F3"},
     };
     const QList<QAction *> actions = main->Go1->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size()));

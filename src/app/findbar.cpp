@@ -53,6 +53,9 @@ FindBar::FindBar(const reader::ReaderState &state, HeadingNavigator *navigator, 
     next_ = barButton("findNext", QString(QChar(0x25BC)), "Next hit (F3)");
     hits_ = new QLabel;
     hits_->setObjectName(QStringLiteral("findHits"));
+    // Room for most counts, so that the bar does not shift as they change.
+    hits_->setMinimumWidth(
+        hits_->fontMetrics().horizontalAdvance(QString::fromStdString(msg::hitShown(8888, 8888))));
     wholeWords_ = new QCheckBox(QStringLiteral("&Whole words"));
     wholeWords_->setObjectName(QStringLiteral("findWholeWords"));
     onlyWithHits_ = new QCheckBox(QStringLiteral("&Only headings with hits"));

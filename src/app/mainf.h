@@ -28,6 +28,7 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class ReadingView;
 class TAboutForm;
 class TGradProgress;
 class THelpForm;
@@ -58,6 +59,7 @@ public:
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }
+    ReadingView *readingView() const { return readingView_; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -67,6 +69,12 @@ public:
     QActionGroup *interfaceGroup = nullptr;
     QAction *Listcontents1 = nullptr;
     QAction *Dropdown1 = nullptr;
+    QMenu *View1 = nullptr;
+    QAction *Largertext1 = nullptr;
+    QAction *Smallertext1 = nullptr;
+    QAction *Normalsize1 = nullptr;
+    QAction *Joinwrappedlines1 = nullptr;
+    QMenu *Encoding1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -89,6 +97,7 @@ private:
     void FormDestroy();
     void createMenu();
     void createComponents();
+    void createViewMenu();
     void connectHandlers();
 
     void EditDB1Click();
@@ -115,6 +124,7 @@ private:
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;
+    ReadingView *readingView_ = nullptr;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

@@ -25,12 +25,20 @@ SectionPane::SectionPane(QWidget *parent) : QPlainTextEdit(parent)
     fillTimer_->setInterval(0);
     connect(fillTimer_, &QTimer::timeout, this, &SectionPane::fillSlice);
     connect(document(), &QTextDocument::contentsChange, this, &SectionPane::documentChanged);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &SectionPane::dropAnchor);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (anchorPlace_ < 0 || anchorCheckQueued_)
+            return;
+        anchorCheckQueued_ = true;
+        QTimer::singleShot(0, this, &SectionPane::keepAnchorOnTop);
+    });
 }
 
 void SectionPane::showText(std::string_view bytes, reader::TextEncoding encoding)
 {
     stopFilling();
     pendingPlace_ = -1;
+    dropAnchor();
     joinedBreaks_.clear();
     shown_ = true;
     shownBytes_ = bytes;
@@ -122,6 +130,7 @@ void SectionPane::documentChanged(int position, int removed, int added)
         shownBytes_ = {};
         joinedBreaks_.clear();
         pendingPlace_ = -1;
+        dropAnchor();
         return;
     }
     // Typed text moves the joined breaks behind it; those it replaced are gone.
@@ -134,6 +143,10 @@ void SectionPane::documentChanged(int position, int removed, int added)
 
 qint64 SectionPane::topPlace() const
 {
+    if (anchorPlace_ >= 0)
+        return anchorPlace_;
+    if (pendingPlace_ >= 0)
+        return pendingPlace_;
     const int top = cursorForPosition(QPoint(0, 0)).position();
     qint64 softBreaks = 0;
     for (QTextBlock block = document()->begin(); block.isValid() && block.position() <= top;
@@ -162,9 +175,13 @@ int SectionPane::panePosition(qint64 place) const
 void SectionPane::scrollToPlace(qint64 place)
 {
     pendingPlace_ = -1;
-    const int position = panePosition(std::max<qint64>(place, 0));
+    dropAnchor();
+    place = std::max<qint64>(place, 0);
+    const int position = panePosition(place);
     if (position >= 0) {
         scrollToPanePosition(position);
+        anchorPlace_ = place;
+        anchorPosition_ = position;
         return;
     }
     if (filling())
@@ -183,9 +200,43 @@ void SectionPane::scrollToPanePosition(int position)
     ensureCursorVisible();
 }
 
+void SectionPane::keepAnchorOnTop()
+{
+    anchorCheckQueued_ = false;
+    if (anchorPosition_ < 0)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(anchorPosition_);
+    const QRect line = cursorRect(cursor);
+    if (line.top() < 0 || line.top() >= line.height()) {
+        const qint64 place = anchorPlace_;
+        scrollToPanePosition(anchorPosition_);
+        anchorPlace_ = place;
+    }
+}
+
+void SectionPane::dropAnchor()
+{
+    anchorPlace_ = -1;
+    anchorPosition_ = -1;
+}
+
+void SectionPane::keyPressEvent(QKeyEvent *event)
+{
+    dropAnchor();
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void SectionPane::mousePressEvent(QMouseEvent *event)
+{
+    dropAnchor();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
 void SectionPane::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
+        dropAnchor();
         QPlainTextEdit::wheelEvent(event);
         return;
     }

@@ -40,7 +40,8 @@ public:
     // The place at the start of the top line shown.
     qint64 topPlace() const;
     // Scrolls the line holding `place` to the top, once the text has been filled that far;
-    // a place past the end goes to the end.
+    // a place past the end goes to the end. The line stays at the top while the pane lays
+    // its text out, until the user scrolls.
     void scrollToPlace(qint64 place);
 
 signals:
@@ -50,6 +51,8 @@ signals:
 protected:
     QMimeData *createMimeDataFromSelection() const override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     static constexpr std::size_t firstSliceBytes = 1 << 20;
@@ -65,6 +68,8 @@ private:
     // Where `place` is in the pane; -1 when it has not been filled that far yet.
     int panePosition(qint64 place) const;
     void scrollToPanePosition(int position);
+    void keepAnchorOnTop();
+    void dropAnchor();
 
     PaneTextSlices slices_;
     QTimer *fillTimer_ = nullptr;
@@ -75,7 +80,13 @@ private:
     reader::TextEncoding shownEncoding_ = reader::TextEncoding::Utf8;
     std::vector<int> joinedBreaks_; // pane positions of the spaces that stand for line breaks
     qint64 pendingPlace_ = -1;      // to scroll to once filled that far
-    int wheelZoom_ = 0;             // wheel turns not yet a whole zoom step
+    // The place scrolled to by code, and where it is in the pane: a plain-text pane counts
+    // its scroll bar in lines laid out so far, so the line shown at the top moves while the
+    // text is laid out until it is put back.
+    qint64 anchorPlace_ = -1;
+    int anchorPosition_ = -1;
+    bool anchorCheckQueued_ = false;
+    int wheelZoom_ = 0; // wheel turns not yet a whole zoom step
 };
 
 } // namespace tl::app

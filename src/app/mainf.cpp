@@ -22,6 +22,7 @@
 #include "app/contentsmodel.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
+#include "app/placekeeper.h"
 #include "app/readingview.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
@@ -293,6 +294,16 @@ void TMainForm::setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenFor
     aboutForm_ = aboutForm;
 }
 
+PlaceKeeper *TMainForm::placeKeeper() const
+{
+    return placeKeeper_;
+}
+
+void TMainForm::setPlaceKeeper(PlaceKeeper *keeper)
+{
+    placeKeeper_ = keeper;
+}
+
 void TMainForm::EditDB1Click()
 {
     widgets::guarded([&] {
@@ -342,6 +353,7 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         g1->hide();
         widgets::showInformation(msg::markNotFound);
     }
+    emit documentOpened();
 }
 
 void TMainForm::area_listChange()

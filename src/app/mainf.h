@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/sectionpane.h"
 #include "catalogue/catalogue_folder.h"
@@ -28,6 +29,7 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class PlaceKeeper;
 class ReadingView;
 class TAboutForm;
 class TGradProgress;
@@ -60,6 +62,9 @@ public:
 
     const reader::ReaderState &readerState() const { return reader_; }
     ReadingView *readingView() const { return readingView_; }
+    // What keeps the user's place between runs; none when nothing is kept (a test, say).
+    PlaceKeeper *placeKeeper() const;
+    void setPlaceKeeper(PlaceKeeper *keeper);
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -93,6 +98,10 @@ public:
     ContentsDrop *area_drop = nullptr;
     SectionPane *pd_text = nullptr;
 
+signals:
+    // openEntry() has read a document and filled the contents list.
+    void documentOpened();
+
 private:
     void FormDestroy();
     void createMenu();
@@ -125,6 +134,7 @@ private:
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;
     ReadingView *readingView_ = nullptr;
+    QPointer<PlaceKeeper> placeKeeper_;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

@@ -79,6 +79,7 @@ SectionPane *makePane(const char *name, bool readOnly)
     pane->setReadOnly(readOnly);
     pane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     pane->setFrameShape(QFrame::NoFrame);
+    pane->setAccessibleName(QStringLiteral("Section text"));
     return pane;
 }
 
@@ -243,6 +244,7 @@ void TMainForm::createComponents()
     area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     area_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_list->setItemDelegate(new ContentsDelegate(area_list));
+    area_list->setAccessibleName(QStringLiteral("Contents"));
     area_list->setModel(listContents_);
     panel1Layout->addWidget(area_list);
 
@@ -262,6 +264,7 @@ void TMainForm::createComponents()
     area_drop->setObjectName(QStringLiteral("area_drop"));
     area_drop->setFixedHeight(21);
     area_drop->setContentsModel(dropContents_);
+    area_drop->setAccessibleName(QStringLiteral("Contents"));
     area_drop->setCurrentIndex(-1);
     page1Layout->addWidget(area_drop);
 

@@ -134,6 +134,16 @@ TEST_F(KeyboardTest, EnterWithoutAnEntryInTheListDoesNothing)
     });
 }
 
+TEST_F(KeyboardTest, AltVOpensTheViewMenuAndItsLettersChoose)
+{
+    const qreal normal = main->p_text->font().pointSizeF();
+    pressKeyIn(main, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->View1->isVisible(); }, patientMs));
+    QTest::keyClick(main->View1, Qt::Key_L);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->View1->isVisible(); }, patientMs));
+    EXPECT_EQ(main->p_text->font().pointSizeF(), normal + 1);
+}
+
 // Every list and text pane of every window carries a name of its own.
 TEST_F(KeyboardTest, EveryListAndPaneHasAnAccessibleName)
 {

@@ -159,6 +159,27 @@ TEST_F(PlaceKeeperTest, SectionAndPositionComeBackWithTheLastDocument)
     EXPECT_TRUE(showsOnTop(main->p_text, line1500));
 }
 
+// A place far into a section of megabytes is reached once the pane has filled that far.
+TEST_F(PlaceKeeperTest, APlaceBeyondWhatShowsAtFirstIsReachedWhenFilled)
+{
+    std::string text = "## Long\n";
+    for (int i = 0; text.size() < (3u << 20); ++i)
+        text += "line " + std::to_string(i) + " of a section of megabytes\n";
+    doc = dir.write("doc.txt", text);
+    openThroughMenu("Books", "Doc");
+    pickInList(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->p_text->filling(); }, patientMs));
+    const qint64 deep = main->p_text->toPlainText().indexOf("line 80000 ");
+    ASSERT_GT(deep, 2 << 20) << "past the pane's first slice";
+    main->p_text->scrollToPlace(deep);
+
+    restart();
+    ASSERT_TRUE(reopened());
+    EXPECT_EQ(listSection(), 0);
+    EXPECT_EQ(main->p_text->topPlace(), deep);
+    EXPECT_TRUE(showsOnTop(main->p_text, deep));
+}
+
 TEST_F(PlaceKeeperTest, DropDownModeComesBackWithItsPlaceToo)
 {
     ScriptedMessages quiet;

@@ -232,6 +232,28 @@ TEST_F(ReadingViewTest, JoiningKeepsTheTopLineInView)
     EXPECT_GT(pane->topPlace(), line2000 - 400);
 }
 
+// Over two megabytes of paragraphs hard-wrapped at 72 columns: the pane fills in slices, and
+// a line break at a slice's edge joins as well as any other.
+TEST_F(ReadingViewTest, JoiningHoldsAcrossTheSlicesOfALongSection)
+{
+    std::string body;
+    std::string joined;
+    for (int paragraph = 0; body.size() < (5u << 19); ++paragraph) {
+        for (int line = 0; line < 9; ++line) {
+            std::string text = std::to_string(paragraph) + "." + std::to_string(line) + " ";
+            text.resize(72, "wrapped"[line % 7]);
+            body += text + "\n";
+            joined += text + (line < 8 ? " " : "\n");
+        }
+        body += "\n";
+        joined += "\n";
+    }
+    main->readingView()->setJoinLines(true);
+    show("## s\n" + body);
+    EXPECT_EQ(main->p_text->toPlainText(), "s\n" + QString::fromStdString(joined));
+    EXPECT_EQ(copyAll(main->p_text), "s\n" + QString::fromStdString(body));
+}
+
 TEST_F(ReadingViewTest, APlacePastTheEndShowsTheEnd)
 {
     show(numberedLines(500));

@@ -129,6 +129,7 @@ void TAboutForm::createComponents()
 
     Memo1 = new QTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("About"));
     Memo1->setGeometry(8, 72, 289, 89);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/sectionpane.h"
 #include "catalogue/catalogue_folder.h"
@@ -28,6 +29,8 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class PlaceKeeper;
+class ReadingView;
 class TAboutForm;
 class TGradProgress;
 class THelpForm;
@@ -58,6 +61,10 @@ public:
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }
+    ReadingView *readingView() const { return readingView_; }
+    // What keeps the user's place between runs; none when nothing is kept (a test, say).
+    PlaceKeeper *placeKeeper() const;
+    void setPlaceKeeper(PlaceKeeper *keeper);
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -67,6 +74,12 @@ public:
     QActionGroup *interfaceGroup = nullptr;
     QAction *Listcontents1 = nullptr;
     QAction *Dropdown1 = nullptr;
+    QMenu *View1 = nullptr;
+    QAction *Largertext1 = nullptr;
+    QAction *Smallertext1 = nullptr;
+    QAction *Normalsize1 = nullptr;
+    QAction *Joinwrappedlines1 = nullptr;
+    QMenu *Encoding1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -85,10 +98,15 @@ public:
     ContentsDrop *area_drop = nullptr;
     SectionPane *pd_text = nullptr;
 
+signals:
+    // openEntry() has read a document and filled the contents list.
+    void documentOpened();
+
 private:
     void FormDestroy();
     void createMenu();
     void createComponents();
+    void createViewMenu();
     void connectHandlers();
 
     void EditDB1Click();
@@ -115,6 +133,8 @@ private:
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;
+    ReadingView *readingView_ = nullptr;
+    QPointer<PlaceKeeper> placeKeeper_;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

@@ -4,11 +4,20 @@
 
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace tl::app {
+
+namespace {
+
+// What one notch of a mouse wheel turns by.
+constexpr int wheelNotch = 120;
+
+} // namespace
 
 SectionPane::SectionPane(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -16,18 +25,34 @@ SectionPane::SectionPane(QWidget *parent) : QPlainTextEdit(parent)
     fillTimer_->setInterval(0);
     connect(fillTimer_, &QTimer::timeout, this, &SectionPane::fillSlice);
     connect(document(), &QTextDocument::contentsChange, this, &SectionPane::documentChanged);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &SectionPane::dropAnchor);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (anchorPlace_ < 0 || anchorCheckQueued_)
+            return;
+        anchorCheckQueued_ = true;
+        QTimer::singleShot(0, this, &SectionPane::keepAnchorOnTop);
+    });
 }
 
 void SectionPane::showText(std::string_view bytes, reader::TextEncoding encoding)
 {
     stopFilling();
-    slices_ = PaneTextSlices(bytes, encoding);
+    pendingPlace_ = -1;
+    dropAnchor();
+    joinedBreaks_.clear();
+    shown_ = true;
+    shownBytes_ = bytes;
+    shownEncoding_ = encoding;
+    slices_ = PaneTextSlices(
+        bytes, encoding, join_ ? PaneTextSlices::Lines::Joined : PaneTextSlices::Lines::AsTheyAre);
     std::vector<qsizetype> softBreaks;
-    const QString first = slices_.next(firstSliceBytes, softBreaks);
+    std::vector<qsizetype> joinedBreaks;
+    const QString first = slices_.next(firstSliceBytes, softBreaks, joinedBreaks);
     {
         const QScopedValueRollback own(ownChange_, true);
         setPlainText(first);
         markSoftBreaks(0, softBreaks);
+        addJoinedBreaks(0, joinedBreaks);
     }
     if (!slices_.atEnd())
         fillTimer_->start();
@@ -38,23 +63,41 @@ bool SectionPane::filling() const
     return fillTimer_->isActive();
 }
 
+void SectionPane::setJoinLines(bool join)
+{
+    if (join == join_)
+        return;
+    join_ = join;
+    if (!shown_)
+        return;
+    const qint64 place = topPlace();
+    showText(shownBytes_, shownEncoding_);
+    scrollToPlace(place);
+}
+
 void SectionPane::fillSlice()
 {
     std::vector<qsizetype> softBreaks;
-    const QString text = slices_.next(sliceBytes, softBreaks);
+    std::vector<qsizetype> joinedBreaks;
+    const QString text = slices_.next(sliceBytes, softBreaks, joinedBreaks);
     if (slices_.atEnd())
         stopFilling();
     QTextDocument *doc = document();
-    const QScopedValueRollback own(ownChange_, true);
-    // What the pane shows is no edit the user could undo.
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor end(doc);
-    end.movePosition(QTextCursor::End);
-    const int at = end.position();
-    end.insertText(text);
-    markSoftBreaks(at, softBreaks);
-    doc->setUndoRedoEnabled(undo);
+    {
+        const QScopedValueRollback own(ownChange_, true);
+        // What the pane shows is no edit the user could undo.
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        QTextCursor end(doc);
+        end.movePosition(QTextCursor::End);
+        const int at = end.position();
+        end.insertText(text);
+        markSoftBreaks(at, softBreaks);
+        addJoinedBreaks(at, joinedBreaks);
+        doc->setUndoRedoEnabled(undo);
+    }
+    if (pendingPlace_ >= 0)
+        scrollToPlace(pendingPlace_);
 }
 
 void SectionPane::stopFilling()
@@ -71,10 +114,138 @@ void SectionPane::markSoftBreaks(int at, const std::vector<qsizetype> &softBreak
         document()->findBlock(at + static_cast<int>(softBreak) + 1).setUserState(continuesLine);
 }
 
-void SectionPane::documentChanged()
+void SectionPane::addJoinedBreaks(int at, const std::vector<qsizetype> &joinedBreaks)
 {
-    if (!ownChange_ && filling() && document()->isEmpty())
+    for (qsizetype joined : joinedBreaks)
+        joinedBreaks_.push_back(at + static_cast<int>(joined));
+}
+
+void SectionPane::documentChanged(int position, int removed, int added)
+{
+    if (ownChange_)
+        return;
+    if (document()->isEmpty()) {
         stopFilling();
+        shown_ = false;
+        shownBytes_ = {};
+        joinedBreaks_.clear();
+        pendingPlace_ = -1;
+        dropAnchor();
+        return;
+    }
+    // Typed text moves the joined breaks behind it; those it replaced are gone.
+    const auto from = std::lower_bound(joinedBreaks_.begin(), joinedBreaks_.end(), position);
+    const auto past = std::lower_bound(from, joinedBreaks_.end(), position + removed);
+    for (auto it = past; it != joinedBreaks_.end(); ++it)
+        *it += added - removed;
+    joinedBreaks_.erase(from, past);
+}
+
+qint64 SectionPane::topPlace() const
+{
+    if (anchorPlace_ >= 0)
+        return anchorPlace_;
+    if (pendingPlace_ >= 0)
+        return pendingPlace_;
+    const int top = cursorForPosition(QPoint(0, 0)).position();
+    qint64 softBreaks = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && block.position() <= top;
+         block = block.next())
+        if (block.userState() == continuesLine)
+            ++softBreaks;
+    return top - softBreaks;
+}
+
+int SectionPane::panePosition(qint64 place) const
+{
+    qint64 softBreaks = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.userState() == continuesLine)
+            ++softBreaks;
+        const qint64 start = block.position() - softBreaks;
+        const qint64 end = start + block.length() - 1;
+        const QTextBlock next = block.next();
+        const bool softAfter = next.isValid() && next.userState() == continuesLine;
+        if (place < end || (place == end && !softAfter))
+            return block.position() + static_cast<int>(place - start);
+    }
+    return -1;
+}
+
+void SectionPane::scrollToPlace(qint64 place)
+{
+    pendingPlace_ = -1;
+    dropAnchor();
+    place = std::max<qint64>(place, 0);
+    const int position = panePosition(place);
+    if (position >= 0) {
+        scrollToPanePosition(position);
+        anchorPlace_ = place;
+        anchorPosition_ = position;
+        return;
+    }
+    if (filling())
+        pendingPlace_ = place;
+    else
+        scrollToPanePosition(document()->characterCount() - 1);
+}
+
+void SectionPane::scrollToPanePosition(int position)
+{
+    // From the end, the line comes into view at the top.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void SectionPane::keepAnchorOnTop()
+{
+    anchorCheckQueued_ = false;
+    if (anchorPosition_ < 0)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(anchorPosition_);
+    const QRect line = cursorRect(cursor);
+    if (line.top() < 0 || line.top() >= line.height()) {
+        const qint64 place = anchorPlace_;
+        scrollToPanePosition(anchorPosition_);
+        anchorPlace_ = place;
+    }
+}
+
+void SectionPane::dropAnchor()
+{
+    anchorPlace_ = -1;
+    anchorPosition_ = -1;
+}
+
+void SectionPane::keyPressEvent(QKeyEvent *event)
+{
+    dropAnchor();
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void SectionPane::mousePressEvent(QMouseEvent *event)
+{
+    dropAnchor();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void SectionPane::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        dropAnchor();
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelZoom_ += event->angleDelta().y();
+    const int steps = wheelZoom_ / wheelNotch;
+    wheelZoom_ -= steps * wheelNotch;
+    if (steps != 0)
+        emit zoomRequested(steps);
 }
 
 QMimeData *SectionPane::createMimeDataFromSelection() const
@@ -83,6 +254,7 @@ QMimeData *SectionPane::createMimeDataFromSelection() const
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
     QString text;
+    auto joined = std::lower_bound(joinedBreaks_.begin(), joinedBreaks_.end(), from);
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         const int start = block.position();
@@ -90,8 +262,13 @@ QMimeData *SectionPane::createMimeDataFromSelection() const
             text += u'\n';
         const int first = std::max(from, start) - start;
         const int last = std::min(to, start + block.length() - 1) - start;
-        if (last > first)
-            text += block.text().mid(first, last - first);
+        if (last <= first)
+            continue;
+        const qsizetype at = text.size();
+        text += block.text().mid(first, last - first);
+        for (; joined != joinedBreaks_.end() && *joined < start + last; ++joined)
+            if (*joined >= start + first)
+                text[at + (*joined - start - first)] = u'\n';
     }
     toCopiedText(text);
     if (filling() && to == document()->characterCount() - 1)

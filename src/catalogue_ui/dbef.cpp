@@ -172,6 +172,7 @@ void TDBForm::createPanes()
     folder->setItemsExpandable(true);
     folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     folder->setSelectionMode(QAbstractItemView::SingleSelection);
+    folder->setAccessibleName(QStringLiteral("Sections"));
     folder->setDragEnabled(true);
     folder->setAcceptDrops(true);
     folder->viewport()->setAcceptDrops(true);
@@ -188,6 +189,7 @@ void TDBForm::createPanes()
 
     file_list = new QTreeWidget;
     file_list->setObjectName(QStringLiteral("file_list"));
+    file_list->setAccessibleName(QStringLiteral("Entries"));
     file_list->setColumnCount(static_cast<int>(std::size(entryColumns)));
     QStringList captions;
     for (const Column &column : entryColumns)

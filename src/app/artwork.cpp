@@ -25,12 +25,14 @@ void drawPage(QPainter &p, const QRectF &page, const QColor &line, qreal penWidt
         p.drawLine(QPointF(left, y), QPointF(right, y));
 }
 
-QPixmap tick(const QColor &colour)
+// Drawn on a 16-pixel grid, scaled to `size`.
+QPixmap tick(const QColor &colour, int size)
 {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
     p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath path;
     path.moveTo(3, 8.5);
@@ -121,9 +123,12 @@ QPixmap makerLogo()
 
 QIcon okIcon()
 {
+    // Drawn at each size it is likely shown at, so that it stays sharp on scaled screens.
     QIcon icon;
-    icon.addPixmap(tick(QColor(230, 240, 255)), QIcon::Normal);
-    icon.addPixmap(tick(QColor(140, 150, 160)), QIcon::Disabled);
+    for (int size : {16, 24, 32, 48, 64}) {
+        icon.addPixmap(tick(QColor(230, 240, 255), size), QIcon::Normal);
+        icon.addPixmap(tick(QColor(140, 150, 160), size), QIcon::Disabled);
+    }
     return icon;
 }
 

@@ -116,7 +116,7 @@ void TAboutForm::createComponents()
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 115, 65);
-    Image1->setPixmap(makerLogo());
+    Image1->setPixmap(makerLogo(devicePixelRatioF()));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label3 =

@@ -78,15 +78,17 @@ QIcon appIcon()
     return icon;
 }
 
-QPixmap makerLogo()
+QPixmap makerLogo(qreal pixelRatio)
 {
-    QPixmap pixmap(117, 64);
+    const QSize size(117, 64);
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio); // drawn on below in the logo's own 117 x 64
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 64);
+    QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(20, 50, 90));
     sky.setColorAt(1, QColor(51, 102, 154));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(QRect(QPoint(0, 0), size), sky);
     // An open book: two pages meeting at a spine.
     QPainterPath leftPage;
     leftPage.moveTo(58, 18);

@@ -443,6 +443,47 @@ TEST_F(EditorTest, SelectingNodesAndRowsWritesNothing)
     EXPECT_TRUE(filesUntouched());
 }
 
+// ---- the selection shows only while its pane has the focus
+
+// How many pixels of a row of a view, from its left edge, show the selection colour.
+int highlightedPixels(QTreeWidget *view, QTreeWidgetItem *row)
+{
+    const QImage shot = view->viewport()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect rowRect = view->visualItemRect(row);
+    const QRect area(0, rowRect.top(), view->viewport()->width(), rowRect.height());
+    const QSet<QRgb> selection = {
+        view->palette().color(QPalette::Active, QPalette::Highlight).rgb(),
+        view->palette().color(QPalette::Inactive, QPalette::Highlight).rgb()};
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += selection.contains(shot.pixel(QPoint(x, y) * ratio));
+    return count;
+}
+
+TEST_F(EditorTest, SelectionShowsOnlyWhileItsPaneHasTheFocusIndentationIncluded)
+{
+    open(base);
+    clickNode("D"); // a subsection: its row has an indentation left of its label
+    clickRow(0);
+    ASSERT_EQ(QApplication::focusWidget(), fileList);
+    EXPECT_EQ(highlightedPixels(folder, item("D")), 0) << "the entries list has the focus";
+    EXPECT_GT(highlightedPixels(fileList, fileList->topLevelItem(0)), 0);
+
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), folder);
+    EXPECT_GT(highlightedPixels(folder, item("D")), 0);
+    EXPECT_EQ(highlightedPixels(fileList, fileList->topLevelItem(0)), 0);
+
+    whenModalShown([&](QWidget *dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !folder->hasFocus(); }, patientMs));
+        EXPECT_EQ(highlightedPixels(folder, item("D")), 0) << "a dialog is up";
+        buttonOf(dialog, "RxSpeedButton2")->click(); // "Cancel"
+    });
+    clickMenu(QStringLiteral("Edit"), QStringLiteral("Edit section"));
+}
+
 // ---- menus and shortcuts
 
 struct Command {

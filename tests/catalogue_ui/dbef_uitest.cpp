@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -1195,20 +1196,19 @@ TEST_F(EditorTest, ScreenshotWhenAskedFor)
     const QByteArray out = qgetenv("TL_EDITOR_SCREENSHOT");
     if (out.isEmpty())
         GTEST_SKIP() << "set TL_EDITOR_SCREENSHOT to a PNG path to make the picture";
-    open({
-        {0, "Manuals", "Manuals", {}},
-        {1, "Editors", "Editors", {{"Text editor guide", "##", "docs/editor.txt"}}},
-        {1,
-         "Shells",
-         "Shells",
-         {{"Shell handbook", "@@", "docs/shell.txt"}, {"Prompt tricks", "== ", "docs/prompt.txt"}}},
-        {0, "Stories", "Stories", {{"The long voyage", "Chapter", "books/voyage.txt"}}},
-        {1, "Short ones", "Short ones", {}},
-        {0, "Notes", "Notes", {}},
-    });
-    form->resize(560, 300);
-    clickNode("Shells");
-    clickRow(0);
+    // The demo's catalogue, as ./dev run shows it.
+    const std::filesystem::path examples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    for (const char *name : {"tltree.trc", "tlrecs.tdb"})
+        std::filesystem::copy_file(examples / name, dir.path() / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    form->loadCatalogue(
+        [this](catalogue::TCatalogueTree &tree) { catalogue::LoadDB(tree, dir.dir()); });
+    show();
+    form->resize(720, 320);
+    clickNode("Travel");
+    fileList->resizeColumnToContents(0); // as a person widens the column to read the names
+    clickRow(1);
     pressKey(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), folder);
     ASSERT_TRUE(form->grab().save(QString::fromLocal8Bit(out), "PNG"));

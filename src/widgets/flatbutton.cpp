@@ -21,6 +21,8 @@ constexpr Look pressLook{0.75, 0.22};
 constexpr Look disabledLook{0.15, 0.0};
 
 constexpr qreal cornerRadius = 3.0;
+// Keeps a picture at the left edge off the outline.
+constexpr int labelInset = 3;
 
 QColor withAlpha(QColor colour, qreal alpha)
 {
@@ -80,9 +82,10 @@ void FlatButton::paintEvent(QPaintEvent *)
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 
-    // The caption and picture as the style lays them out, one pixel down and right while
-    // the button is held down.
+    // The caption and picture as the style lays them out, clear of the outline, and one
+    // pixel down and right while the button is held down.
     option.state &= ~(QStyle::State_Sunken | QStyle::State_On | QStyle::State_Raised);
+    option.rect.adjust(labelInset, 0, -labelInset, 0);
     if (down)
         option.rect.translate(1, 1);
     painter.drawControl(QStyle::CE_ToolButtonLabel, option);

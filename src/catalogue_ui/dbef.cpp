@@ -88,8 +88,8 @@ public:
     }
 
 protected:
-    // Watches only the views it draws (the delegate opens no editors in these views). The
-    // cast fails while the view is being destroyed, when it still loses the focus.
+    // Watches only the views it draws, which open no editors. The cast fails while a view is
+    // being destroyed, when it still loses the focus.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)

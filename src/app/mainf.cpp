@@ -20,6 +20,7 @@
 #include "app/artwork.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/encodingmenu.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
 #include "catalogue_ui/dbef.h"
@@ -90,6 +91,7 @@ TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     setWindowIcon(appIcon());
     createMenu();
     createComponents();
+    createViewMenu();
     connectHandlers();
     move(190, 107);
     resize(554, 363); // 562 x 390 with the frame
@@ -144,6 +146,17 @@ void TMainForm::createMenu()
 
     Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+}
+
+// Between "Interface" and "Help", as the menus that came later than the Parts' are.
+void TMainForm::createViewMenu()
+{
+    View1 = new QMenu(QStringLiteral("&View"), MainMenu1);
+    View1->setObjectName(QStringLiteral("View1"));
+    MainMenu1->insertMenu(Help1->menuAction(), View1);
+    Encoding1 = View1->addMenu(QStringLiteral("&Encoding"));
+    Encoding1->setObjectName(QStringLiteral("Encoding1"));
+    encodingMenu_ = new EncodingMenu(*this, Encoding1);
 }
 
 void TMainForm::createComponents()
@@ -283,14 +296,16 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
     const int page = nb->currentIndex();
     emptyMode(page);
+    encodingMenu_->showNothing();
 
     BarProgress progress(g1);
     try {
-        reader_.open(key, path, progress);
+        reader_.open(key, path, progress, encodingMenu_->choiceFor(path));
     } catch (...) {
         g1->hide();
         throw;
     }
+    encodingMenu_->showDocument();
 
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.
@@ -368,6 +383,7 @@ void TMainForm::nbPageChanged(int page)
             widgets::showInformation(msg::reopenAfterModeChange);
         emptyMode(leaving);
         reader_.reset();
+        encodingMenu_->showNothing();
     });
 }
 

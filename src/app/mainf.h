@@ -28,6 +28,7 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class EncodingMenu;
 class TAboutForm;
 class TGradProgress;
 class THelpForm;
@@ -58,6 +59,7 @@ public:
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }
+    EncodingMenu *encodingMenu() const { return encodingMenu_; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -67,6 +69,8 @@ public:
     QActionGroup *interfaceGroup = nullptr;
     QAction *Listcontents1 = nullptr;
     QAction *Dropdown1 = nullptr;
+    QMenu *View1 = nullptr;
+    QMenu *Encoding1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -88,6 +92,7 @@ public:
 private:
     void FormDestroy();
     void createMenu();
+    void createViewMenu();
     void createComponents();
     void connectHandlers();
 
@@ -115,6 +120,7 @@ private:
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;
+    EncodingMenu *encodingMenu_ = nullptr;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

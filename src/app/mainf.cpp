@@ -20,6 +20,7 @@
 #include "app/artwork.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/encodingmenu.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
 #include "app/placekeeper.h"
@@ -175,6 +176,7 @@ void TMainForm::createViewMenu()
     // Filled by the choice of encodings.
     Encoding1 = View1->addMenu(QStringLiteral("&Encoding"));
     Encoding1->setObjectName(QStringLiteral("Encoding1"));
+    encodingMenu_ = new EncodingMenu(*this, Encoding1);
 
     connect(Largertext1, &QAction::triggered, readingView_, &ReadingView::larger);
     connect(Smallertext1, &QAction::triggered, readingView_, &ReadingView::smaller);
@@ -305,6 +307,8 @@ PlaceKeeper *TMainForm::placeKeeper() const
 void TMainForm::setPlaceKeeper(PlaceKeeper *keeper)
 {
     placeKeeper_ = keeper;
+    // The encodings chosen are kept with the places, between runs.
+    encodingMenu_->setChoices(keeper);
 }
 
 void TMainForm::EditDB1Click()
@@ -333,14 +337,16 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
     const int page = nb->currentIndex();
     emptyMode(page);
+    encodingMenu_->showNothing();
 
     BarProgress progress(g1);
     try {
-        reader_.open(key, path, progress);
+        reader_.open(key, path, progress, encodingMenu_->choiceFor(path));
     } catch (...) {
         g1->hide();
         throw;
     }
+    encodingMenu_->showDocument();
 
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.
@@ -419,6 +425,7 @@ void TMainForm::nbPageChanged(int page)
             widgets::showInformation(msg::reopenAfterModeChange);
         emptyMode(leaving);
         reader_.reset();
+        encodingMenu_->showNothing();
     });
 }
 

@@ -31,6 +31,7 @@ class ContentsDrop;
 class ContentsModel;
 class PlaceKeeper;
 class ReadingView;
+class EncodingMenu;
 class TAboutForm;
 class TGradProgress;
 class THelpForm;
@@ -65,6 +66,7 @@ public:
     // What keeps the user's place between runs; none when nothing is kept (a test, say).
     PlaceKeeper *placeKeeper() const;
     void setPlaceKeeper(PlaceKeeper *keeper);
+    EncodingMenu *encodingMenu() const { return encodingMenu_; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -105,8 +107,8 @@ signals:
 private:
     void FormDestroy();
     void createMenu();
-    void createComponents();
     void createViewMenu();
+    void createComponents();
     void connectHandlers();
 
     void EditDB1Click();
@@ -135,6 +137,7 @@ private:
     ContentsModel *dropContents_ = nullptr;
     ReadingView *readingView_ = nullptr;
     QPointer<PlaceKeeper> placeKeeper_;
+    EncodingMenu *encodingMenu_ = nullptr;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

@@ -4,64 +4,88 @@
 
 #include <QString>
 
+#include "reader/codec.h"
+
 namespace tl::app {
 
 namespace {
 
-bool continuesCharacter(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // A soft break may go before `c` when no space came for this many characters past the limit.
 constexpr qsizetype spaceSearchChars = 256;
+
+// How far into a line a list mark ("(12) ") is looked for.
+constexpr qsizetype listMarkChars = 8;
 
 } // namespace
 
 QString documentText(std::string_view bytes, reader::TextEncoding encoding)
 {
     const auto size = static_cast<qsizetype>(bytes.size());
-    switch (encoding) {
-    case reader::TextEncoding::Utf8:
+    if (encoding == reader::TextEncoding::Utf8)
         return QString::fromUtf8(bytes.data(), size);
-    case reader::TextEncoding::Latin1:
-        break;
-    }
-    return QString::fromLatin1(bytes.data(), size);
+    if (encoding == reader::TextEncoding::Latin1 || encoding == reader::TextEncoding::Iso8859_1)
+        return QString::fromLatin1(bytes.data(), size);
+    // No other encoding has more characters than bytes.
+    QString text(size, Qt::Uninitialized);
+    text.truncate(static_cast<qsizetype>(
+        reader::decodeText(bytes, encoding, reinterpret_cast<char16_t *>(text.data()))));
+    return text;
 }
 
 std::size_t leadingCharsBytes(std::string_view bytes, reader::TextEncoding encoding,
                               std::size_t chars)
 {
-    if (encoding != reader::TextEncoding::Utf8 || bytes.size() <= chars)
-        return std::min(bytes.size(), chars);
-    // Each character but the first starts at a byte that does not continue another.
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (continuesCharacter(bytes[i]))
-            continue;
-        if (seen == chars)
-            return i;
-        ++seen;
-    }
-    return bytes.size();
+    return reader::charactersBytes(bytes, encoding, chars);
 }
 
-PaneTextSlices::PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding)
-    : rest_(bytes), encoding_(encoding)
+PaneTextSlices::PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding, Lines lines)
+    : rest_(bytes), encoding_(encoding), join_(lines == Lines::Joined)
 {
 }
 
 QString PaneTextSlices::next(std::size_t bytes, std::vector<qsizetype> &softBreaks)
 {
+    std::vector<qsizetype> joinedBreaks;
+    return next(bytes, softBreaks, joinedBreaks);
+}
+
+// Whether the line that starts at `p` keeps the break in front of it: it is blank, indented
+// or a list item ("- ", "* ", "+ ", a bullet, "12. ", "b) ", "(3) "), or the text ends there.
+bool PaneTextSlices::keepsBreakBefore(const QChar *p, const QChar *end) const
+{
+    QString ahead(p, std::min<qsizetype>(end - p, listMarkChars));
+    if (ahead.size() < listMarkChars && !rest_.empty())
+        ahead += documentText(rest_.substr(0, listMarkChars * 4), encoding_);
+    if (ahead.isEmpty())
+        return true;
+    const auto spaceAt = [&](qsizetype i) { return i < ahead.size() && ahead[i].isSpace(); };
+    const QChar first = ahead[0];
+    if (first == u'\r' || first == u'\n' || first.isSpace())
+        return true;
+    if (spaceAt(1) && (first == u'-' || first == u'*' || first == u'+' || first == QChar(0x2022) ||
+                       first == QChar(0x2013)))
+        return true;
+    // A number of up to three digits, or one letter, then "." or ")".
+    const qsizetype from = first == u'(' ? 1 : 0;
+    qsizetype i = from;
+    while (i < ahead.size() && i - from < 3 && ahead[i].isDigit())
+        ++i;
+    if (i == from && i < ahead.size() && ahead[i].isLetter())
+        ++i;
+    if (i == from || i >= ahead.size())
+        return false;
+    const bool closes = ahead[i] == u')' || (from == 0 && ahead[i] == u'.');
+    return closes && spaceAt(i + 1);
+}
+
+QString PaneTextSlices::next(std::size_t bytes, std::vector<qsizetype> &softBreaks,
+                             std::vector<qsizetype> &joinedBreaks)
+{
     std::size_t cut = std::min(bytes, rest_.size());
     if (cut > 0 && cut < rest_.size()) {
-        std::size_t back = cut;
-        const bool utf8 = encoding_ == reader::TextEncoding::Utf8;
-        while (utf8 && back > 0 && cut - back < 3 && continuesCharacter(rest_[back]))
-            --back;
-        if (back > 0)
-            cut = back;
+        const std::size_t start = reader::characterStart(rest_, cut, encoding_);
+        if (start > 0)
+            cut = start;
         if (rest_[cut - 1] == '\r' && rest_[cut] == '\n')
             ++cut;
     }
@@ -80,6 +104,20 @@ QString PaneTextSlices::next(std::size_t bytes, std::vector<qsizetype> &softBrea
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && p < end && *p == u'\n')
                 ++p;
+            const bool joins =
+                join_ && !firstLine_ && lineHasText_ && !lineIndented_ && !keepsBreakBefore(p, end);
+            firstLine_ = false;
+            lineStart_ = true;
+            lineHasText_ = false;
+            lineIndented_ = false;
+            if (joins) {
+                joinedBreaks.push_back(w - first);
+                *w++ = u' ';
+                ++sinceParagraph_;
+                ++sinceBreak_;
+                afterSpace_ = true;
+                continue;
+            }
             if (sinceParagraph_ >= paragraphChars) {
                 *w++ = QChar::ParagraphSeparator;
                 sinceParagraph_ = 0;
@@ -102,6 +140,10 @@ QString PaneTextSlices::next(std::size_t bytes, std::vector<qsizetype> &softBrea
         ++sinceParagraph_;
         ++sinceBreak_;
         afterSpace_ = c == u' ';
+        if (lineStart_)
+            lineIndented_ = c.isSpace();
+        lineStart_ = false;
+        lineHasText_ = lineHasText_ || !c.isSpace();
     }
     out.truncate(w - first);
     return out;

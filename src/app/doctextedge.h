@@ -8,6 +8,7 @@
 
 #include "reader/encoding.h"
 
+class QChar;
 class QString;
 
 namespace tl::app {
@@ -28,14 +29,21 @@ std::size_t leadingCharsBytes(std::string_view bytes, reader::TextEncoding encod
 // `longLineChars` is divided into paragraphs too: after a space once it has run that long
 // (or anywhere between two characters when no space comes). These soft breaks are the only
 // difference from the document's own line breaks; a pane gives its text back without them.
+//
+// With lines joined, a line break inside a paragraph shows as a space (a joined break): one
+// that ends a line with text that is not indented and that is followed by such a line that is
+// no list item. The first line (a section's heading) keeps its break, as do blank lines.
 class PaneTextSlices {
 public:
     static constexpr qsizetype paragraphChars = 2048;
     static constexpr qsizetype longLineChars = 16384;
 
+    enum class Lines { AsTheyAre, Joined };
+
     PaneTextSlices() = default;
     // `bytes` must outlive the slicing.
-    PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding);
+    PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding,
+                   Lines lines = Lines::AsTheyAre);
 
     bool atEnd() const { return rest_.empty(); }
     // The bytes not sliced yet.
@@ -46,10 +54,20 @@ public:
     // CR LF. The places of its soft breaks (each a paragraph separator) are added to
     // `softBreaks`, counted from the slice's start.
     QString next(std::size_t bytes, std::vector<qsizetype> &softBreaks);
+    // The same, adding the places of the joined breaks (each a space) to `joinedBreaks`.
+    QString next(std::size_t bytes, std::vector<qsizetype> &softBreaks,
+                 std::vector<qsizetype> &joinedBreaks);
 
 private:
+    bool keepsBreakBefore(const QChar *p, const QChar *end) const;
+
     std::string_view rest_;
     reader::TextEncoding encoding_ = reader::TextEncoding::Utf8;
+    bool join_ = false;
+    bool firstLine_ = true; // no line break seen yet
+    bool lineStart_ = true;
+    bool lineHasText_ = false;
+    bool lineIndented_ = false;
     qsizetype sinceParagraph_ = 0; // characters since the last paragraph break
     qsizetype sinceBreak_ = 0;     // characters since the last break of any kind
     bool afterSpace_ = false;

@@ -24,6 +24,7 @@ THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->setContentsMargins(0, 0, 0, 0);
     contents = new QTextBrowser(this);
     contents->setObjectName(QStringLiteral("contents"));
+    contents->setAccessibleName(QStringLiteral("Help"));
     contents->setOpenExternalLinks(true);
     layout->addWidget(contents);
     resize(520, 480);

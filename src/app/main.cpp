@@ -9,6 +9,7 @@
 #include "app/appwindows.h"
 #include "app/commandline.h"
 #include "app/mainf.h"
+#include "app/placekeeper.h"
 #include "app/startup.h"
 #include "common/error.h"
 #include "common/messages.h"
@@ -95,9 +96,14 @@ int main(int argc, char **argv)
     } catch (const tl::Error &error) {
         return failAtStart(line, error.what());
     }
-    if (line.documentPath.empty())
+    // Made after the windows and gone before them; it puts the last run's window sizes and
+    // view on the main window before it shows.
+    tl::app::PlaceKeeper keeper(*windows->mainForm(), tl::app::UserState::defaultFile());
+    if (line.documentPath.empty()) {
         windows->mainForm()->show();
-    else
+        keeper.reopenLastDocument();
+    } else {
         tl::app::openWhenShown(*windows->mainForm(), line.documentKey, line.documentPath);
+    }
     return app.exec();
 }

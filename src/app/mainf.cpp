@@ -20,11 +20,14 @@
 #include "app/contentsdelegate.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/encodingmenu.h"
 #include "app/findbar.h"
 #include "app/gotoheading.h"
 #include "app/gradprogress.h"
 #include "app/headingnav.h"
 #include "app/helpf.h"
+#include "app/placekeeper.h"
+#include "app/readingview.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
 #include "common/messages.h"
@@ -90,6 +93,7 @@ SectionPane *makePane(const char *name, bool readOnly)
     pane->setReadOnly(readOnly);
     pane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     pane->setFrameShape(QFrame::NoFrame);
+    pane->setAccessibleName(QStringLiteral("Section text"));
     return pane;
 }
 
@@ -103,6 +107,7 @@ TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     setWindowIcon(appIcon());
     createMenu();
     createComponents();
+    createViewMenu();
     connectHandlers();
     connectGoMenu();
     move(190, 107);
@@ -188,6 +193,41 @@ void TMainForm::createGoMenu()
                               standardKeys(QKeySequence::FindPrevious, Qt::SHIFT | Qt::Key_F3));
 }
 
+// Between "Interface" and "Help", as the menus that came later than the Parts' are.
+void TMainForm::createViewMenu()
+{
+    View1 = new QMenu(QStringLiteral("&View"), MainMenu1);
+    View1->setObjectName(QStringLiteral("View1"));
+    MainMenu1->insertMenu(Help1->menuAction(), View1);
+    readingView_ = new ReadingView({p_text, pd_text}, this);
+
+    Largertext1 = View1->addAction(QStringLiteral("&Larger text"));
+    Largertext1->setObjectName(QStringLiteral("Largertext1"));
+    // Ctrl+= too: Ctrl++ takes Shift on most keyboards.
+    Largertext1->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    Smallertext1 = View1->addAction(QStringLiteral("&Smaller text"));
+    Smallertext1->setObjectName(QStringLiteral("Smallertext1"));
+    Smallertext1->setShortcuts(QKeySequence::ZoomOut);
+    Normalsize1 = View1->addAction(QStringLiteral("&Normal size"));
+    Normalsize1->setObjectName(QStringLiteral("Normalsize1"));
+    Normalsize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    View1->addSeparator();
+    Joinwrappedlines1 = View1->addAction(QStringLiteral("&Join wrapped lines"));
+    Joinwrappedlines1->setObjectName(QStringLiteral("Joinwrappedlines1"));
+    Joinwrappedlines1->setCheckable(true);
+    // Filled by the choice of encodings.
+    Encoding1 = View1->addMenu(QStringLiteral("&Encoding"));
+    Encoding1->setObjectName(QStringLiteral("Encoding1"));
+    encodingMenu_ = new EncodingMenu(*this, Encoding1);
+
+    connect(Largertext1, &QAction::triggered, readingView_, &ReadingView::larger);
+    connect(Smallertext1, &QAction::triggered, readingView_, &ReadingView::smaller);
+    connect(Normalsize1, &QAction::triggered, readingView_, &ReadingView::normalSize);
+    connect(Joinwrappedlines1, &QAction::toggled, readingView_, &ReadingView::setJoinLines);
+    connect(readingView_, &ReadingView::changed, this,
+            [this] { Joinwrappedlines1->setChecked(readingView_->joinLines()); });
+}
+
 void TMainForm::createComponents()
 {
     auto *central = new QWidget(this);
@@ -248,6 +288,7 @@ void TMainForm::createComponents()
     area_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     area_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_list->setItemDelegate(new ContentsDelegate(area_list));
+    area_list->setAccessibleName(QStringLiteral("Contents"));
     area_list->setModel(listContents_);
     panel1Layout->addWidget(area_list);
 
@@ -268,6 +309,7 @@ void TMainForm::createComponents()
     area_drop->setFixedHeight(21);
     area_drop->setContentsModel(dropContents_);
     area_drop->setItemDelegate(new ContentsDelegate(area_drop)); // hits of a find beside titles
+    area_drop->setAccessibleName(QStringLiteral("Contents"));
     area_drop->setCurrentIndex(-1);
     page1Layout->addWidget(area_drop);
 
@@ -337,6 +379,18 @@ void TMainForm::setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenFor
     aboutForm_ = aboutForm;
 }
 
+PlaceKeeper *TMainForm::placeKeeper() const
+{
+    return placeKeeper_;
+}
+
+void TMainForm::setPlaceKeeper(PlaceKeeper *keeper)
+{
+    placeKeeper_ = keeper;
+    // The encodings chosen are kept with the places, between runs.
+    encodingMenu_->setChoices(keeper);
+}
+
 void TMainForm::EditDB1Click()
 {
     widgets::guarded([&] {
@@ -363,14 +417,16 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
     const int page = nb->currentIndex();
     emptyMode(page);
+    encodingMenu_->showNothing();
 
     BarProgress progress(g1);
     try {
-        reader_.open(key, path, progress);
+        reader_.open(key, path, progress, encodingMenu_->choiceFor(path));
     } catch (...) {
         g1->hide();
         throw;
     }
+    encodingMenu_->showDocument();
 
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.
@@ -386,6 +442,7 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         g1->hide();
         widgets::showInformation(msg::markNotFound);
     }
+    emit documentOpened();
 }
 
 void TMainForm::area_listChange()
@@ -448,6 +505,7 @@ void TMainForm::nbPageChanged(int page)
             widgets::showInformation(msg::reopenAfterModeChange);
         emptyMode(leaving);
         reader_.reset();
+        encodingMenu_->showNothing();
     });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/sectionpane.h"
 #include "catalogue/catalogue_folder.h"
@@ -30,6 +31,9 @@ class ContentsDrop;
 class ContentsModel;
 class FindBar;
 class HeadingNavigator;
+class PlaceKeeper;
+class ReadingView;
+class EncodingMenu;
 class TAboutForm;
 class TGoToHeading;
 class TGradProgress;
@@ -61,6 +65,11 @@ public:
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }
+    ReadingView *readingView() const { return readingView_; }
+    // What keeps the user's place between runs; none when nothing is kept (a test, say).
+    PlaceKeeper *placeKeeper() const;
+    void setPlaceKeeper(PlaceKeeper *keeper);
+    EncodingMenu *encodingMenu() const { return encodingMenu_; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -81,6 +90,12 @@ public:
     QAction *Find1 = nullptr;
     QAction *FindNext1 = nullptr;
     QAction *FindPrevious1 = nullptr;
+    QMenu *View1 = nullptr;
+    QAction *Largertext1 = nullptr;
+    QAction *Smallertext1 = nullptr;
+    QAction *Normalsize1 = nullptr;
+    QAction *Joinwrappedlines1 = nullptr;
+    QMenu *Encoding1 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Help2 = nullptr;
     QAction *About1 = nullptr;
@@ -100,9 +115,14 @@ public:
     SectionPane *pd_text = nullptr;
     FindBar *findBar = nullptr;
 
+signals:
+    // openEntry() has read a document and filled the contents list.
+    void documentOpened();
+
 private:
     void FormDestroy();
     void createMenu();
+    void createViewMenu();
     void createComponents();
     void connectHandlers();
     void createGoMenu();
@@ -133,6 +153,9 @@ private:
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;
+    ReadingView *readingView_ = nullptr;
+    QPointer<PlaceKeeper> placeKeeper_;
+    EncodingMenu *encodingMenu_ = nullptr;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QPlainTextEdit>
@@ -16,7 +17,11 @@ namespace tl::app {
 // slices from the event loop, so that a section of hundreds of megabytes can be read, scrolled
 // and copied while it fills. A very long line shows divided into paragraphs (see
 // PaneTextSlices); a copy gives the text back without those breaks, whole up to the section's
-// end when the selection reaches the end of what has been filled so far.
+// end when the selection reaches the end of what has been filled so far. Lines it shows
+// joined (see PaneTextSlices) are copied with their line breaks.
+//
+// A place in the text is counted in characters of the text as a copy gives it back, so it
+// stays the same whether lines are joined or not.
 class SectionPane final : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -30,14 +35,33 @@ public:
     // Whether part of the text is still to come.
     bool filling() const;
 
+    // Shows the text again with its hard-wrapped lines joined, or as they are, at the same
+    // place. Text typed into the pane is given up then.
+    void setJoinLines(bool join);
+    bool joinLines() const { return join_; }
+
+    // The place at the start of the top line shown.
+    qint64 topPlace() const;
+    // Scrolls the line holding `place` to the top, once the text has been filled that far;
+    // a place past the end goes to the end. The line stays at the top while the pane lays
+    // its text out, until the user scrolls.
+    void scrollToPlace(qint64 place);
+
     // Selects what bytes [from, to) of those shown show as, and brings it into view; when the
     // pane has not filled that far yet, as soon as it has. Nothing when it shows no bytes.
     void selectBytes(std::size_t from, std::size_t to);
     // Whether the pane no longer shows the bytes as they are: the user has typed into it.
     bool edited() const { return edited_; }
 
+signals:
+    // Ctrl with the mouse wheel: one step larger (above 0) or smaller.
+    void zoomRequested(int steps);
+
 protected:
     QMimeData *createMimeDataFromSelection() const override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     static constexpr std::size_t firstSliceBytes = 1 << 20;
@@ -59,13 +83,31 @@ private:
     int positionOf(std::size_t byte) const;
     void select(std::size_t from, std::size_t to);
     void markSoftBreaks(int at, const std::vector<qsizetype> &softBreaks);
-    void documentChanged();
+    void addJoinedBreaks(int at, const std::vector<qsizetype> &joinedBreaks);
+    void documentChanged(int position, int removed, int added);
+    // Where `place` is in the pane; -1 when it has not been filled that far yet.
+    int panePosition(qint64 place) const;
+    void scrollToPanePosition(int position);
+    void keepAnchorOnTop();
+    void dropAnchor();
 
     PaneTextSlices slices_;
     QTimer *fillTimer_ = nullptr;
     bool ownChange_ = false;
+    bool join_ = false;
+    bool shown_ = false; // the pane shows shownBytes_ (maybe edited)
+    std::string_view shownBytes_;
+    reader::TextEncoding shownEncoding_ = reader::TextEncoding::Utf8;
+    std::vector<int> joinedBreaks_; // pane positions of the spaces that stand for line breaks
+    qint64 pendingPlace_ = -1;      // to scroll to once filled that far
+    // The place scrolled to by code, and where it is in the pane: a plain-text pane counts
+    // its scroll bar in lines laid out so far, so the line shown at the top moves while the
+    // text is laid out until it is put back.
+    qint64 anchorPlace_ = -1;
+    int anchorPosition_ = -1;
+    bool anchorCheckQueued_ = false;
+    int wheelZoom_ = 0; // wheel turns not yet a whole zoom step
     bool edited_ = false;
-    std::string_view shown_; // the bytes shown, empty when none
     std::vector<Checkpoint> checkpoints_;
     std::optional<std::pair<std::size_t, std::size_t>> pendingSelection_;
 };

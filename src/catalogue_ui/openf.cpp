@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -95,6 +96,7 @@ void TOpenForm::createComponents()
     folder->setIndentation(sectionIndentation);
     folder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     folder->setSelectionMode(QAbstractItemView::SingleSelection);
+    folder->setAccessibleName(QStringLiteral("Sections"));
     hotTrack(folder);
     HeaderControl1 = folder->header();
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
@@ -112,6 +114,7 @@ void TOpenForm::createComponents()
     file_list->setRootIsDecorated(false);
     file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     file_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    file_list->setAccessibleName(QStringLiteral("Entries"));
     hotTrack(file_list);
 
     vgSplitter1 = widgets::makeSplitter(Panel3, file_list, widgets::leftPaneWidth, Panel2);
@@ -129,6 +132,14 @@ void TOpenForm::createComponents()
         new widgets::FlatButton(QStringLiteral("Close"), widgets::ModalResult::Cancel, Panel1);
     RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
     RxSpeedButton2->setGeometry(96, 8, 81, 25);
+    // Unlike the dialogs' buttons, these two are reached with Tab, after the lists.
+    for (widgets::FlatButton *button : {RxSpeedButton1, RxSpeedButton2})
+        button->setFocusPolicy(Qt::TabFocus);
+    folder->installEventFilter(this);
+    file_list->installEventFilter(this);
+    setTabOrder(folder, file_list);
+    setTabOrder(file_list, RxSpeedButton1);
+    setTabOrder(RxSpeedButton1, RxSpeedButton2);
     layout->addWidget(Panel1);
 
     SB1 = new QStatusBar(this);
@@ -158,6 +169,46 @@ void TOpenForm::connectHandlers()
             [this] { file_list->viewport()->unsetCursor(); });
     connect(RxSpeedButton1, &widgets::FlatButton::activated, this, &TOpenForm::RxSpeedButton1Click);
     connect(RxSpeedButton2, &widgets::FlatButton::activated, this, &TOpenForm::RxSpeedButton2Click);
+}
+
+// Without the mouse: Enter on an entry opens it, Enter or Space on a button presses it, and
+// Escape closes the window as "Close" does. Enter elsewhere does nothing.
+void TOpenForm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        RxSpeedButton2->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (auto *button = qobject_cast<widgets::FlatButton *>(focusWidget()))
+            button->click();
+        else if (focusWidget() == file_list && selectedEntry())
+            RxSpeedButton1->click();
+        return;
+    default:
+        widgets::ModalDialog::keyPressEvent(event);
+    }
+}
+
+// Tabbed into with nothing selected, a list selects the item it shows as current (its first),
+// so that Enter has an entry to open. A click selects what it hits, as before.
+bool TOpenForm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *view = qobject_cast<QTreeWidget *>(watched);
+    if (view && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (tabbed && view->selectedItems().isEmpty() && view->topLevelItemCount() > 0) {
+            QTreeWidgetItem *item =
+                view->currentItem() ? view->currentItem() : view->topLevelItem(0);
+            view->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    }
+    return widgets::ModalDialog::eventFilter(watched, event);
 }
 
 void TOpenForm::loadCatalogue(const std::function<void(catalogue::TCatalogueTree &)> &load)

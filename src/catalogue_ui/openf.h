@@ -50,6 +50,10 @@ public:
     QSplitter *vgSplitter1 = nullptr;
     QTreeWidget *file_list = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createComponents();
     void connectHandlers();

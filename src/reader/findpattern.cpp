@@ -7,6 +7,7 @@
 #include <set>
 
 #include "reader/casefold.h"
+#include "reader/codec.h"
 
 namespace tl::reader {
 
@@ -107,9 +108,19 @@ std::optional<std::string> encode(char32_t c, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8)
         return encodeUtf8(c);
-    if (c > 0xFF)
+    if (encoding == TextEncoding::Latin1 || encoding == TextEncoding::Iso8859_1) {
+        if (c > 0xFF)
+            return std::nullopt;
+        return std::string(1, static_cast<char>(c));
+    }
+    if (c < 0x80)
+        return std::string(1, static_cast<char>(c));
+    // A code page: given back as typed when it lacks the character.
+    const std::string utf8 = encodeUtf8(c);
+    std::string bytes = keyInEncoding(utf8, encoding);
+    if (bytes == utf8 && (isSingleByte(encoding) || encoding == TextEncoding::Gb18030))
         return std::nullopt;
-    return std::string(1, static_cast<char>(c));
+    return bytes;
 }
 
 bool oneBit(unsigned x)

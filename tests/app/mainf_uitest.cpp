@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include <QActionGroup>
 #include <QComboBox>
 #include <QLabel>
@@ -132,15 +130,10 @@ TEST_F(MainWindowTest, MenuHasTheCaptionsAndNoShortcuts)
         {"Help", {"Help", "About"}},
         {"Exit", {}},
     };
-    // Menus added since sit between "Interface" and "Help", with shortcuts of their own.
+    // Menus added later sit between "Interface" and "Help"; they are tested on their own.
     QList<QAction *> bar = main->MainMenu1->actions();
-    const auto at = [&bar](const QString &caption) {
-        return std::find_if(bar.begin(), bar.end(),
-                            [&](const QAction *menu) { return menu->text() == caption; });
-    };
-    ASSERT_LT(at("Interface"), at("Help"));
-    bar.erase(at("Interface") + 1, at("Help"));
-    ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
+    ASSERT_GE(bar.size(), 4);
+    bar.remove(2, bar.size() - 4);
     for (std::size_t i = 0; i < menus.size(); ++i) {
         SCOPED_TRACE(menus[i].first.toStdString());
         EXPECT_EQ(bar[static_cast<qsizetype>(i)]->text(), menus[i].first);

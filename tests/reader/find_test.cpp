@@ -124,6 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     TextEncoding::Latin1},
+        // A code page's letters, capitals and small ones alike; one it lacks finds nothing.
+        PatternCase{"windows1251_cyrillic",
+                    "\xC4\xEE\xEC \xE4\xEE\xEC",
+                    "\xD0\xB4\xD0\xBE\xD0\xBC",
+                    {{0, 3}, {4, 7}},
+                    false,
+                    TextEncoding::Windows1251},
+        PatternCase{"windows1251_cannot_write_greek",
+                    "\xC4\xEE\xEC ?",
+                    "\xCE\xA9",
+                    {},
+                    false,
+                    TextEncoding::Windows1251},
         // Whole words: word characters of any script, and "_".
         PatternCase{
             "whole_words", "cat concat cat_ cat. (cat)", "cat", {{0, 3}, {16, 19}, {22, 25}}, true},

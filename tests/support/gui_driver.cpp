@@ -81,6 +81,10 @@ void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
         QDeadlineTimer deadline;
         bool ran = false;
         QPointer<QWidget> seen;
+        // The modal window on top when the action was queued is the one the test is driving,
+        // not the one it waits for, until another has been on top.
+        QPointer<QWidget> before = QApplication::activeModalWidget();
+        bool topChanged = false;
     };
     ++pendingActions;
     auto *poll = new QTimer(qApp);
@@ -93,7 +97,8 @@ void whenModalShown(std::function<void(QWidget *)> action, int timeoutMs)
     // of its own and wait for them.
     QObject::connect(poll, &QTimer::timeout, poll, [poll, watch] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!watch->ran && modal && modal->isVisible()) {
+        watch->topChanged = watch->topChanged || modal != watch->before;
+        if (!watch->ran && watch->topChanged && modal && modal->isVisible()) {
             watch->ran = true;
             --pendingActions;
             watch->seen = modal;

@@ -50,13 +50,13 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
     // The lock binds no other writer: the bytes read must come to the size at opening, with
     // the end of the file exactly there, and size and time must not have moved by the end.
-    std::uint64_t total = 0;
+    read_ = 0;
     for (;;) {
         const ssize_t got = fileio::readSome(fd_.get(), chunk.get(), chunkBytes);
         if (got < 0)
             fail();
-        total += static_cast<std::uint64_t>(got);
-        if (total > size_)
+        read_ += static_cast<std::uint64_t>(got);
+        if (read_ > size_)
             failChanged(); // extended: stop before it grows any further
         const std::string_view piece(chunk.get(), static_cast<std::size_t>(got));
         if (!piece.empty()) {
@@ -68,7 +68,7 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
                 break;
         }
         if (piece.size() < chunkBytes) { // the end of the file
-            if (total != size_)
+            if (read_ != size_)
                 failChanged(); // cut
             break;
         }

@@ -32,6 +32,8 @@ public:
 
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
+    // Bytes read so far by readText.
+    std::uint64_t bytesRead() const { return read_; }
 
     // All the file's bytes in their normalised form, read `chunkBytes` at a time. A partial
     // or mixed text is never given as the document: a read error fails like an open error,
@@ -53,6 +55,7 @@ private:
     fileio::Fd fd_; // closing it drops the lock
     // Size and modification time at opening, to tell a file that changes while it is read.
     std::uint64_t size_ = 0;
+    std::uint64_t read_ = 0;
     std::timespec modified_{};
     bool asciiOnly_ = true;
 };

@@ -32,6 +32,16 @@ public:
     virtual void advance() = 0;
 };
 
+// Told how far the reading of a document has come, apart from the sink: once the file is
+// open (nothing read yet), then after each piece read, all before the sink's begin. The scan
+// loop keeps pace with the reading, so this is the scan's progress too. Whatever read()
+// throws ends the scan and leaves ScanContents, the document closed and nothing kept.
+class ReadingProgress {
+public:
+    virtual ~ReadingProgress() = default;
+    virtual void read(std::uint64_t bytes, std::uint64_t fileSize) = 0;
+};
+
 struct ScanResult {
     DocText text;                  // doc_text
     std::vector<Position> markPos; // strictly increasing
@@ -41,7 +51,8 @@ struct ScanResult {
 
 // Reads the document at `path` (held without sharing while it is read and scanned),
 // normalises it and finds every mark of `key`. Throws "Cannot open file %s" when the file
-// cannot be opened; the sink then receives nothing.
-ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink);
+// cannot be opened; the sink and `reading` then receive nothing.
+ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink,
+                        ReadingProgress *reading = nullptr);
 
 } // namespace tl::reader

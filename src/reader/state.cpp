@@ -7,7 +7,8 @@
 
 namespace tl::reader {
 
-void ReaderState::open(std::string key, std::string path, ProgressSink &sink)
+void ReaderState::open(std::string key, std::string path, ProgressSink &sink,
+                       ReadingProgress *reading)
 {
     cur_mark_ = std::move(key);
     cur_path_ = std::move(path);
@@ -15,7 +16,7 @@ void ReaderState::open(std::string key, std::string path, ProgressSink &sink)
     // next one keeps the peak to one document.
     releaseDocument();
 
-    ScanResult result = ScanContents(cur_mark_, cur_path_, sink);
+    ScanResult result = ScanContents(cur_mark_, cur_path_, sink, reading);
     // The read has seen every byte while it was in the cache: a plain ASCII text needs no
     // second pass.
     encoding_ = result.asciiOnly || isValidUtf8(result.text.view()) ? TextEncoding::Utf8

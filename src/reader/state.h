@@ -31,8 +31,10 @@ public:
     ReaderState &operator=(const ReaderState &) = delete;
 
     // Reads the document at `path` and finds every mark of `key`, telling `sink` the
-    // progress. Throws "Cannot open file %s" when the document cannot be opened.
-    void open(std::string key, std::string path, ProgressSink &sink);
+    // progress, and `reading` how far the reading has come. Throws "Cannot open file %s" when
+    // the document cannot be opened; whatever `reading` throws leaves the same way.
+    void open(std::string key, std::string path, ProgressSink &sink,
+              ReadingProgress *reading = nullptr);
     // Back to nothing open; the text and marks are given back.
     void reset();
 

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "app/aboutf.h"
 #include "app/artwork.h"
@@ -22,6 +23,8 @@
 #include "app/contentsmodel.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
+#include "app/openguard.h"
+#include "app/openprogress.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
 #include "common/messages.h"
@@ -38,25 +41,6 @@ constexpr int dropPage = 1;
 
 // Rows of the contents list placed per pass of the event loop.
 constexpr int listLayoutBatch = 100000;
-
-// Drives the bar during a scan, which runs without the event loop: the bar gets its place in
-// the layout and paints itself at once.
-class BarProgress final : public reader::ProgressSink {
-public:
-    explicit BarProgress(TGradProgress *bar) : bar_(bar) {}
-
-    void begin() override
-    {
-        bar_->show();
-        if (QLayout *layout = bar_->parentWidget()->layout())
-            layout->activate();
-        bar_->setPosition(0);
-    }
-    void advance() override { bar_->setPosition(bar_->position() + 1); }
-
-private:
-    TGradProgress *bar_;
-};
 
 // Rows of the contents list take the list's width and elide what does not fit: all rows are
 // as wide as the first one otherwise (uniform sizes).
@@ -281,16 +265,17 @@ void TMainForm::OpenDBExplorer1Click()
 
 void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
+    if (OpenGuard::active()) {
+        // Asked for by something that ran while another document is being read: after it.
+        QTimer::singleShot(0, this,
+                           [this, key, path] { widgets::guarded([&] { openEntry(key, path); }); });
+        return;
+    }
     const int page = nb->currentIndex();
     emptyMode(page);
 
-    BarProgress progress(g1);
-    try {
-        reader_.open(key, path, progress);
-    } catch (...) {
-        g1->hide();
-        throw;
-    }
+    if (!openShowingProgress(reader_, key, path, this, g1))
+        return; // stopped by Escape: as after a document that cannot be read, without a word
 
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.

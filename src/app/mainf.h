@@ -55,6 +55,7 @@ public:
 
     // The window side of the contents scan: reads the document at `path` into the current
     // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
+    // While it reads, the window repaints and Escape stops it (see openShowingProgress).
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -216,6 +217,7 @@ void TMainForm::createComponents()
     page1Layout->addWidget(pd_text, 1);
     nb->addWidget(page1);
     nb->setCurrentIndex(listPage);
+    showHints();
 }
 
 void TMainForm::connectHandlers()
@@ -273,6 +275,9 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
     }
     const int page = nb->currentIndex();
     emptyMode(page);
+    // The hint where to start goes while the document is read, and comes back if none opens.
+    (page == listPage ? p_text : pd_text)->setPlaceholderText({});
+    const auto hintsAfter = qScopeGuard([this] { showHints(); });
 
     if (!openShowingProgress(reader_, key, path, this, g1))
         return; // stopped by Escape: as after a document that cannot be read, without a word
@@ -284,6 +289,7 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         area_drop->setCurrentIndex(-1);
     }
 
+    showHints();
     if (reader_.entries() > 0) {
         g1->setPosition(TGradProgress::MaxValue);
         g1->hide();
@@ -291,6 +297,17 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         g1->hide();
         widgets::showInformation(msg::markNotFound);
     }
+}
+
+void TMainForm::showHints()
+{
+    const QString start = widgets::catalogueText(msg::openHint);
+    p_text->setPlaceholderText(listContents_->count() == 0 ? start : QString());
+    pd_text->setPlaceholderText(dropContents_->count() == 0 ? start : QString());
+    const int headings = dropContents_->count();
+    area_drop->setPlaceholderText(headings > 0 ? widgets::catalogueText(msg::headingsToChoose(
+                                                     static_cast<std::size_t>(headings)))
+                                               : QString());
 }
 
 void TMainForm::area_listChange()
@@ -360,6 +377,7 @@ void TMainForm::emptyMode(int page)
 {
     (page == listPage ? listContents_ : dropContents_)->clear();
     (page == listPage ? p_text : pd_text)->clear();
+    showHints();
 }
 
 void TMainForm::Help2Click()

@@ -105,6 +105,9 @@ private:
 
     void switchPage(int page);
     void emptyMode(int page);
+    // The panes' hint where to start while their mode shows nothing, and the drop-down
+    // box's count of headings.
+    void showHints();
     void showSectionIn(SectionPane *pane, int entry);
 
     catalogue::CatalogueFolder data_dir;

@@ -1,9 +1,11 @@
 // Opening a document as the main window shows it: the window repaints before the document
-// is read, the bar moves while it is read, Escape stops the reading, nothing else gets in.
+// is read, the bar moves while it is read, Escape stops the reading, nothing else gets in;
+// the hints where to start and how many headings the drop-down box holds.
 
 #include <fstream>
 #include <set>
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -19,6 +21,8 @@ using namespace tl::app;
 namespace {
 
 enum class Mode { List, Drop };
+
+const QString startHint = QString::fromUtf8("Open a document: DB Explorer \u203A Show DB Explorer");
 
 // Where this process stands in reading `path`: the offset of a descriptor open on it, or -1
 // when none is.
@@ -220,6 +224,7 @@ TEST_P(OpenTest, EscapeStopsTheReadingAsIfTheDocumentCouldNotBeRead)
         EXPECT_TRUE(bar.whileReading(paint)) << paint.position;
     EXPECT_EQ(entries(), 0);
     EXPECT_TRUE(pane()->toPlainText().isEmpty());
+    EXPECT_EQ(pane()->placeholderText(), startHint);
     EXPECT_FALSE(main->g1->isVisible());
     EXPECT_EQ(main->readerState().cur_mark(), "##");
     EXPECT_EQ(main->readerState().cur_path(), "large.txt");
@@ -267,6 +272,72 @@ TEST_P(OpenTest, NoOtherInputReachesTheWindowsWhileTheDocumentIsRead)
     EXPECT_EQ(main->area_drop->currentIndex(), -1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_P(OpenTest, HintWhereToStartShowsWhileNothingIsOpen)
+{
+    catalogueWith("no headings here\n");
+    EXPECT_EQ(pane()->placeholderText(), startHint);
+
+    openThroughMenu("Books", "Example");
+    EXPECT_TRUE(pane()->placeholderText().isEmpty());
+
+    // A document without headings, or one that cannot be read, leaves nothing open.
+    {
+        ScriptedMessages messages;
+        openThroughMenu("Books", "Large");
+        EXPECT_EQ(messages.texts(), QStringList{"Mark not found"});
+        EXPECT_EQ(pane()->placeholderText(), startHint);
+    }
+    openThroughMenu("Books", "Example");
+    std::filesystem::remove(dir.file("large.txt"));
+    {
+        ScriptedMessages messages;
+        openThroughMenu("Books", "Large");
+        ASSERT_EQ(messages.asked.size(), 1u);
+        EXPECT_EQ(pane()->placeholderText(), startHint);
+    }
+
+    // The other mode after a switch: nothing open there either.
+    openThroughMenu("Books", "Example");
+    ScriptedMessages messages;
+    chooseMenu(main, "Interface",
+               GetParam() == Mode::List ? "Drop down contents" : "List contents");
+    EXPECT_EQ(main->p_text->placeholderText(), startHint);
+    EXPECT_EQ(main->pd_text->placeholderText(), startHint);
+}
+
+TEST_P(OpenTest, ClosedDropDownBoxTellsHowManyHeadings)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        QString shown; // empty: the box tells nothing
+    };
+    const Case cases[] = {
+        {"two", "## One\n## Two\n", "2 headings: choose one"},
+        {"one", "## Only\nbody\n", "1 heading: choose one"},
+        {"none", "no headings\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogueWith(c.text);
+        ScriptedMessages messages;
+        openThroughMenu("Books", "Large");
+        EXPECT_EQ(main->area_drop->currentIndex(), -1);
+        EXPECT_EQ(main->area_drop->placeholderText(),
+                  GetParam() == Mode::Drop ? c.shown : QString());
+    }
+    if (GetParam() == Mode::List)
+        return;
+    // A picked heading shows instead; a switch leaves the box empty and silent.
+    catalogueWith("## Only\nbody\n");
+    openThroughMenu("Books", "Large");
+    pickFirst();
+    EXPECT_EQ(main->area_drop->currentText(), "Only");
+    ScriptedMessages messages;
+    chooseMenu(main, "Interface", "List contents");
+    EXPECT_TRUE(main->area_drop->placeholderText().isEmpty());
 }
 
 TEST_P(OpenTest, AnOpenAskedForWhileAnotherReadsFollowsIt)

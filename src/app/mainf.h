@@ -62,6 +62,7 @@ public:
 
     // The window side of the contents scan: reads the document at `path` into the current
     // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
+    // While it reads, the window repaints and Escape stops it (see openShowingProgress).
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }
@@ -142,6 +143,9 @@ private:
 
     void switchPage(int page);
     void emptyMode(int page);
+    // The panes' hint where to start while their mode shows nothing, and the drop-down
+    // box's count of headings.
+    void showHints();
     void showSectionIn(SectionPane *pane, int entry);
 
     catalogue::CatalogueFolder data_dir;

@@ -130,6 +130,19 @@ std::string fileChangedWhileRead(std::string_view path)
     return "The file " + shown(path) + " changed while it was being read";
 }
 
+std::string headingsToChoose(std::size_t count)
+{
+    // Digits in groups of three, as "1,234,567".
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped + (count == 1 ? " heading" : " headings") + ": choose one";
+}
+
 std::string unknownOption(std::string_view name)
 {
     return "Unknown option " + std::string(name.size() == 1 ? "-" : "--") + shown(name);

@@ -79,20 +79,20 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen, con
     };
     // The lock binds no other writer: the bytes read must come to the size at opening, with
     // the end of the file exactly there, and size and time must not have moved by the end.
-    std::uint64_t total = head_.size();
-    bool more = head_.empty() || take(head_, total == size_);
+    read_ = head_.size();
+    bool more = head_.empty() || take(head_, read_ == size_);
     // When head() has read up to the size at opening, a file grown since shows at the end.
-    bool atEnd = headRead_ && total == size_;
+    bool atEnd = headRead_ && read_ == size_;
     while (more && !atEnd) {
         const ssize_t got = fileio::readSome(fd_.get(), chunk.get(), chunkBytes);
         if (got < 0)
             fail();
-        total += static_cast<std::uint64_t>(got);
-        if (total > size_)
+        read_ += static_cast<std::uint64_t>(got);
+        if (read_ > size_)
             failChanged(); // extended: stop before it grows any further
         const std::string_view piece(chunk.get(), static_cast<std::size_t>(got));
         atEnd = piece.size() < chunkBytes;
-        if (atEnd && total != size_)
+        if (atEnd && read_ != size_)
             failChanged(); // cut
         if (!piece.empty() || (atEnd && recode))
             more = take(piece, atEnd);

@@ -38,6 +38,8 @@ public:
 
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
+    // Bytes read so far by readText.
+    std::uint64_t bytesRead() const { return read_; }
 
     // The file's first `bytes` bytes (all of them when it is shorter), read once: readText()
     // goes on after them. Only before readText().
@@ -67,6 +69,7 @@ private:
     fileio::Fd fd_; // closing it drops the lock
     // Size and modification time at opening, to tell a file that changes while it is read.
     std::uint64_t size_ = 0;
+    std::uint64_t read_ = 0;
     std::timespec modified_{};
     std::string head_;
     bool headRead_ = false;

@@ -30,9 +30,11 @@ bool marksStartCharacters(std::string_view text, const std::vector<Position> &ma
 } // namespace
 
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink,
-                        std::optional<TextEncoding> chosen)
+                        std::optional<TextEncoding> chosen, ReadingProgress *reading)
 {
     DocumentFile file(path); // held until the scan loop has ended
+    if (reading)
+        reading->read(0, file.size());
 
     // UTF-16 has to be known before the text is normalised, which would end it at its first
     // zero byte; so has an encoding chosen, or UTF-8 marked as such.
@@ -67,7 +69,12 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
     ScanResult result;
     result.text = file.readText(
         DocumentFile::defaultChunkBytes,
-        [&scanner](std::string_view text, bool complete) { scanner.scan(text, complete); }, recode);
+        [&](std::string_view text, bool complete) {
+            scanner.scan(text, complete);
+            if (reading && !complete)
+                reading->read(file.bytesRead(), file.size());
+        },
+        recode);
     result.asciiOnly = file.asciiOnly();
     const std::string_view text = result.text.view();
     Marks marks = scanner.takeMarks();

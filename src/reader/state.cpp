@@ -7,7 +7,7 @@
 namespace tl::reader {
 
 void ReaderState::open(std::string key, std::string path, ProgressSink &sink,
-                       std::optional<TextEncoding> chosen)
+                       std::optional<TextEncoding> chosen, ReadingProgress *reading)
 {
     cur_mark_ = std::move(key);
     cur_path_ = std::move(path);
@@ -16,7 +16,7 @@ void ReaderState::open(std::string key, std::string path, ProgressSink &sink,
     releaseDocument();
 
     chosen_ = chosen;
-    ScanResult result = ScanContents(cur_mark_, cur_path_, sink, chosen);
+    ScanResult result = ScanContents(cur_mark_, cur_path_, sink, chosen, reading);
     encoding_ = result.encoding;
     documentEncoding_ = result.documentEncoding;
     keyLength_ = result.keyLength;

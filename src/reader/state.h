@@ -34,10 +34,12 @@ public:
     ReaderState &operator=(const ReaderState &) = delete;
 
     // Reads the document at `path` in the encoding `chosen` (decided from its bytes when
-    // none is) and finds every mark of `key`, telling `sink` the progress. Throws "Cannot
-    // open file %s" when the document cannot be opened.
+    // none is) and finds every mark of `key`, telling `sink` the progress, and `reading` how
+    // far the reading has come. Throws "Cannot open file %s" when the document cannot be
+    // opened; whatever `reading` throws leaves the same way.
     void open(std::string key, std::string path, ProgressSink &sink,
-              std::optional<TextEncoding> chosen = std::nullopt);
+              std::optional<TextEncoding> chosen = std::nullopt,
+              ReadingProgress *reading = nullptr);
     // Back to nothing open; the text and marks are given back.
     void reset();
 

@@ -191,6 +191,31 @@ TEST(ReaderState, FailureLeavesTheKeyAndPathAndNothingElse)
     expectNothingRead(state);
 }
 
+TEST(ReaderState, AnOpenStoppedWhileReadingLeavesTheKeyAndPathAndNothingElse)
+{
+    struct Stop {};
+    struct Stopper : ReadingProgress {
+        void read(std::uint64_t bytes, std::uint64_t) override
+        {
+            if (bytes > 0)
+                throw Stop{};
+        }
+    } stopper;
+    TempDir dir;
+    ReaderState state;
+    CountingSink sink;
+    state.open("##", dir.write("a.txt", "## a\nx\n## b\n"), sink);
+    ASSERT_EQ(state.entries(), 2u);
+
+    const std::string second = dir.write("b.txt", "@@ one\n@@ two\n");
+    CountingSink stopped;
+    EXPECT_THROW(state.open("@@", second, stopped, std::nullopt, &stopper), Stop);
+    EXPECT_EQ(stopped.begins, 0);
+    EXPECT_EQ(state.cur_mark(), "@@");
+    EXPECT_EQ(state.cur_path(), second);
+    expectNothingRead(state);
+}
+
 // Looks at the state while the next document is being scanned.
 struct StateProbe : CountingSink {
     const ReaderState *state = nullptr;

@@ -224,9 +224,10 @@ FindPattern::FindPattern(std::string_view utf8Query, TextEncoding encoding, bool
         minLength_ += shortest;
     }
     makeFilter();
+    checkStarts_ = CharacterStarts(encoding).checks();
     // A single character needs no look at the candidates: they are its hits, one byte each.
     const kernels::BytePair &pair = filter_.pairs[0];
-    filterIsExact_ = oneBytePerUnit_ && units_.size() == 1 && !wholeWords_ &&
+    filterIsExact_ = oneBytePerUnit_ && units_.size() == 1 && !wholeWords_ && !checkStarts_ &&
                      filter_.pairCount == 1 && filter_.lastOffset == 0 &&
                      pair.first == units_[0].byte && pair.firstMask == units_[0].mask &&
                      pair.secondMask == 0xFF;
@@ -411,12 +412,13 @@ void FindPattern::scan(std::string_view text, std::size_t from, std::size_t to, 
     std::size_t candidates[candidateBatch];
     std::size_t pos = start;
     std::size_t taken = start; // hits begin here or later: they do not overlap
+    CharacterStarts starts(encoding_);
     while (pos <= last) {
         const std::size_t n = kernels_->candidates(text.data(), text.size(), &pos, last, filter_,
                                                    candidates, candidateBatch);
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t at = candidates[i];
-            if (at < taken)
+            if (at < taken || (checkStarts_ && !starts.at(text, at)))
                 continue;
             const std::size_t end = matchAt(text, at, from, to);
             if (end == none)

@@ -66,6 +66,15 @@ TEST_P(FindPatternTest, FindsTheHitsInOrderWithoutOverlap)
         if (last && !c.hits.empty()) {
             EXPECT_EQ(std::make_pair(last->begin, last->end), c.hits.back());
         }
+        // Counting section by section takes the same hits.
+        std::uint64_t counted = 0;
+        pattern.eachStretchWithHits(
+            c.text, 1,
+            [&c](std::size_t) {
+                return Stretch{0, c.text.size()};
+            },
+            false, [&counted](std::size_t, std::uint64_t hits) { counted = hits; });
+        EXPECT_EQ(counted, c.hits.size());
     }
 }
 
@@ -137,6 +146,45 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     TextEncoding::Windows1251},
+        // Where a character takes two bytes or more, a hit begins where a character does, not
+        // at the second half of one.
+        PatternCase{"shift_jis_letter_as_second_byte",
+                    "\x83\x41 a \x83\x41",
+                    "A",
+                    {{3, 4}},
+                    false,
+                    TextEncoding::ShiftJis},
+        PatternCase{"shift_jis_kanji_after_a_half",
+                    "\x83\x95\x5C \x95\x5C",
+                    "\xE8\xA1\xA8",
+                    {{4, 6}},
+                    false,
+                    TextEncoding::ShiftJis},
+        PatternCase{"euc_kr_across_two_characters",
+                    "\xC7\xB0\xB0\xA1 \xB0\xB0",
+                    "\xEA\xB0\x99",
+                    {{5, 7}},
+                    false,
+                    TextEncoding::EucKr},
+        PatternCase{"gb18030_digit_inside_four_bytes",
+                    "\x81\x30\x81\x30 0",
+                    "0",
+                    {{5, 6}},
+                    false,
+                    TextEncoding::Gb18030},
+        PatternCase{"big5_letter_as_second_byte",
+                    "\xA4\x61"
+                    "a",
+                    "a",
+                    {{2, 3}},
+                    false,
+                    TextEncoding::Big5},
+        PatternCase{"euc_jp_across_two_characters",
+                    "\xA4\xA2\xA4\xA4 \xA2\xA4",
+                    "\xE2\x96\xB3",
+                    {{5, 7}},
+                    false,
+                    TextEncoding::EucJp},
         // Whole words: word characters of any script, and "_".
         PatternCase{
             "whole_words", "cat concat cat_ cat. (cat)", "cat", {{0, 3}, {16, 19}, {22, 25}}, true},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,8 @@ struct Stretch {
 //   breaks its line, and the hit takes the whole run.
 // - With whole words, a hit that begins with a word character (a letter or digit of any
 //   script, or "_") has none right before it, and one that ends with a word character has
-//   none right after it; the edges of the stretch searched count as no character.
+//   none right after it; the edges of the stretch searched count as no character. The
+//   characters beside a hit are those the document's encoding writes.
 // - Hits are taken from left to right and never overlap: "aa" is found twice in "aaaa".
 // - A hit begins where a character begins: in the CJK code pages, the query's bytes may also
 //   stand as the second half of one character, or across two.
@@ -108,7 +110,9 @@ private:
     kernels::CandidateFilter filter_;
     bool oneBytePerUnit_ = false; // every unit a masked byte: a hit is a fixed run of them
     bool checkStarts_ = false;    // a candidate may begin inside a character
-    bool filterIsExact_ = false;  // every candidate a hit, none overlapping another
+    // In a one-byte encoding: which bytes stand for word characters.
+    std::array<bool, 256> wordBytes_{};
+    bool filterIsExact_ = false; // every candidate a hit, none overlapping another
 };
 
 template <class StretchOf, class Found>

@@ -130,6 +130,12 @@ std::string fileChangedWhileRead(std::string_view path)
     return "The file " + shown(path) + " changed while it was being read";
 }
 
+std::string keySuggestion(std::string_view key, unsigned long long headings, bool estimated)
+{
+    return std::string(key) + " (" + (estimated ? "about " : "") + std::to_string(headings) +
+           (headings == 1 ? " heading)" : " headings)");
+}
+
 std::string unknownOption(std::string_view name)
 {
     return "Unknown option " + std::string(name.size() == 1 ? "-" : "--") + shown(name);

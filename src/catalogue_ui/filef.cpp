@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "catalogue/typed_text.h"
+#include "catalogue_ui/keycompleter.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 #include "widgets/textedge.h"
@@ -70,6 +71,7 @@ TFileForm::TFileForm(QWidget *parent)
     setTabOrder(fname, fkey);
     setTabOrder(fkey, fpath);
     lastFocus_ = fname;
+    keys_ = new KeyCompleter(fkey, [this] { return widgets::fieldBytes(fpath); });
 
     // Qt's own dialog, so that it looks the same everywhere and tests can drive it. Any file
     // may be named, also one that does not exist yet.
@@ -91,6 +93,7 @@ std::optional<catalogue::CatalogueEntry> TFileForm::askEntry(const QString &capt
     widgets::setFieldBytes(fname, entry.name);
     widgets::setFieldBytes(fkey, entry.key);
     widgets::setFieldBytes(fpath, entry.path);
+    keys_->forget();
     if (showModal() != widgets::ModalResult::OK)
         return std::nullopt;
     return catalogue::CatalogueEntry{catalogue::typedLine(widgets::fieldBytes(fname)),

@@ -20,6 +20,7 @@
 #include "app/artwork.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/documentdrop.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
 #include "app/placekeeper.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     createComponents();
     createViewMenu();
     connectHandlers();
+    new DocumentDrop(this);
     move(190, 107);
     resize(554, 363); // 562 x 390 with the frame
 }

@@ -20,6 +20,7 @@ QLabel *makeLabel(const QString &caption, const char *name, int x, int y, QWidge
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
+    label->adjustSize(); // as tall as its text: the default height runs under the field below
     label->move(x, y);
     return label;
 }

@@ -23,7 +23,7 @@ TKeyForm::TKeyForm(QWidget *parent)
 
     Label1 = new QLabel(QStringLiteral("Key"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 8, 241, 14);
+    Label1->setGeometry(8, 8, 241, Label1->sizeHint().height());
 
     RxSpeedButton1 =
         new widgets::FlatButton(QStringLiteral("Open"), widgets::ModalResult::OK, this);

@@ -95,6 +95,11 @@ TEST_P(DialogLayout, ComponentSitsWhereTheLayoutPutsIt)
         EXPECT_EQ(widget->geometry(), p.geometry);
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         EXPECT_EQ(label->text(), QLatin1String(p.caption));
+        // Its text shows whole: no field lies over it.
+        const QRect text = label->contentsRect().translated(label->pos());
+        for (const QLineEdit *field :
+             form.findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(field->geometry().intersects(text)) << field->objectName().toStdString();
     }
     if (auto *button = qobject_cast<FlatButton *>(widget)) {
         EXPECT_EQ(button->text(), QLatin1String(p.caption));

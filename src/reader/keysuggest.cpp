@@ -111,23 +111,66 @@ std::uint64_t marksOf(std::string_view text, std::string_view key)
 struct Tally {
     std::uint64_t lines = 0;  // lines begun with a title after it
     std::uint64_t length = 0; // their bytes, blanks stripped
+    std::uint64_t alone = 0;  // of them, those followed by a blank line or the end
 };
 
-// Runs `use` on every line of `text` that is not blank, its leading blanks stripped.
-template <typename Use> void forEachLine(std::string_view text, Use use)
+// The text's lines, leading blanks stripped (a blank line is empty). CR LF, a lone CR and a
+// lone LF each end one line, as the scan reads them.
+std::vector<std::string_view> linesOf(std::string_view text)
 {
+    std::vector<std::string_view> lines;
     std::size_t from = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; // a byte-order mark
     while (from < text.size()) {
         std::size_t end = text.find_first_of("\r\n", from);
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(from, end - from);
-        from = end + 1;
+        from = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
         while (!line.empty() && isBlank(line.front()))
             line.remove_prefix(1);
-        if (!line.empty())
-            use(line);
+        lines.push_back(line);
     }
+    return lines;
+}
+
+// Quotation marks and brackets open speech and asides, a lone dash a list item or a reply:
+// lines begin with them without being headings.
+bool opensText(std::string_view key)
+{
+    static constexpr std::string_view dashes[] = {"-", "\xE2\x80\x93", "\xE2\x80\x94"};
+    for (std::string_view dash : dashes)
+        if (key == dash)
+            return true;
+    static constexpr std::string_view openers[] = {"\"",
+                                                   "'",
+                                                   "`",
+                                                   "(",
+                                                   "[",
+                                                   "{",
+                                                   "\xC2\xAB",
+                                                   "\xC2\xBB",
+                                                   "\xE2\x80\x9C",
+                                                   "\xE2\x80\x9D",
+                                                   "\xE2\x80\x9E",
+                                                   "\xE2\x80\x98",
+                                                   "\xE2\x80\x99",
+                                                   "\xE2\x80\x9A",
+                                                   "\xE2\x80\xB9",
+                                                   "\xE2\x80\xBA",
+                                                   "\xE3\x80\x8C",
+                                                   "\xE3\x80\x8E"};
+    while (!key.empty()) {
+        bool opener = false;
+        for (std::string_view mark : openers)
+            if (key.starts_with(mark)) {
+                key.remove_prefix(mark.size());
+                opener = true;
+                break;
+            }
+        if (!opener)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -146,16 +189,19 @@ std::vector<KeySuggestion> suggestKeys(std::string_view text, std::uint64_t docu
     }
     if (!isValidUtf8(text))
         return {};
+    const std::vector<std::string_view> lines = linesOf(text);
 
     // The candidates: what begins the lines, each line giving one.
     std::unordered_map<std::string_view, std::uint64_t> begun;
     Tally all;
-    forEachLine(text, [&](std::string_view line) {
+    for (std::string_view line : lines) {
+        if (line.empty())
+            continue;
         ++all.lines;
         all.length += line.size();
-        if (const std::string_view key = candidateOf(line); !key.empty())
+        if (const std::string_view key = candidateOf(line); !key.empty() && !opensText(key))
             ++begun[key];
-    });
+    }
     std::vector<std::pair<std::string_view, std::uint64_t>> ranked;
     for (const auto &candidate : begun)
         if (candidate.second >= minHeadings)
@@ -169,15 +215,18 @@ std::vector<KeySuggestion> suggestKeys(std::string_view text, std::uint64_t docu
 
     // Each candidate's lines again, now every line it begins: "##" begins the "###" lines too.
     std::vector<Tally> tallies(ranked.size());
-    forEachLine(text, [&](std::string_view line) {
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string_view line = lines[at];
         for (std::size_t i = 0; i < ranked.size(); ++i) {
             const std::string_view key = ranked[i].first;
             if (line.starts_with(key) && titleFollows(line, key.size())) {
                 ++tallies[i].lines;
                 tallies[i].length += line.size();
+                if (at + 1 == lines.size() || lines[at + 1].empty())
+                    ++tallies[i].alone;
             }
         }
-    });
+    }
 
     std::vector<std::pair<KeySuggestion, std::uint64_t>> found; // and the lines it begins
     for (std::size_t i = 0; i < ranked.size(); ++i) {
@@ -185,8 +234,12 @@ std::vector<KeySuggestion> suggestKeys(std::string_view text, std::uint64_t docu
         const Tally &tally = tallies[i];
         if (tally.lines < minHeadings)
             continue;
-        // Headings are shorter than the text's lines: a line's first word ("The ") is not.
-        if (tally.length * all.lines * 4 > all.length * tally.lines * 3)
+        // Headings are shorter than the text's lines, or, marked by signs, stand alone above
+        // their text. A line's first word ("The ") is neither.
+        const bool short_ = tally.length * all.lines * 4 <= all.length * tally.lines * 3;
+        const bool alone = tally.alone * 4 >= tally.lines * 3;
+        const bool signs = key.back() != ' ';
+        if (!short_ && !(signs && alone))
             continue;
         const std::uint64_t marks = marksOf(text, key);
         if (marks > 2 * tally.lines) // mostly found inside the text, not at headings

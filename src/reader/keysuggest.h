@@ -24,11 +24,12 @@ inline constexpr std::size_t maxKeySuggestions = 5;
 
 // The likely keys of a document whose first bytes are `text`, out of `documentBytes` in all
 // (text.size() when `text` is the whole document), the most frequent first. A prefix counts
-// when it begins, after blanks, at least two lines with a title after it, when at least half
-// of the lines it would mark begin with it, and when those lines are clearly shorter than the
-// text's lines on average, as headings are. Only UTF-8 (and so ASCII) texts are looked at:
-// keys are typed and kept as UTF-8, and in another encoding a prefix's bytes would not be the
-// key's.
+// when it begins, after blanks, at least two lines with a title after it; when those lines
+// are clearly shorter than the text's lines on average, as headings are, or, for a run of
+// signs, mostly stand above a blank line; and when at least half of the lines it would mark
+// begin with it. Quotation marks, brackets and a lone dash, which open speech and list items,
+// are never offered. Only UTF-8 (and so ASCII) texts are looked at: keys are typed and kept as
+// UTF-8, and in another encoding a prefix's bytes would not be the key's.
 std::vector<KeySuggestion> suggestKeys(std::string_view text, std::uint64_t documentBytes);
 
 // The same for the document at `path`, of which at most keySampleBytes are read. Anything but

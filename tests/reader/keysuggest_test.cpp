@@ -38,6 +38,18 @@ std::string headed(const std::string &marker, int count, int linesBetween = 3)
     return text;
 }
 
+// `days` entries of a diary: a heading about as long as the lines under it, a blank line, then
+// a list.
+std::string almanac(int days)
+{
+    std::string text;
+    for (int day = 1; day <= days; ++day)
+        text += "== January " + std::to_string(day) + ": Weather over the hill path\n\n" +
+                "A hard frost whitens the grass until ten.\n" +
+                "- Turn the compost heap and cover it.\n- Plant garlic in well-drained ground.\n\n";
+    return text;
+}
+
 struct SuggestCase {
     const char *name;
     std::string text;
@@ -81,8 +93,18 @@ std::vector<SuggestCase> suggestCases()
         {"rules_without_titles", "=====\n" + prose + "=====\n" + prose + "=====\n" + prose, {}},
         // Found far more often inside the text than at the start of its lines.
         {"mostly_inside_the_text",
-         headed("- ", 2) +
-             "one - two - three - four, five\nsix - seven\n- x\neight - nine\nten - eleven\n",
+         headed("+ ", 2) + "one + two + three\nsix + seven\n+ x\neight + nine\nten + eleven\n",
+         {}},
+        // Headings no shorter than the text, but each standing alone above a blank line.
+        {"headings_above_blank_lines", almanac(4), {{"==", 4}}},
+        {"quotes_open_speech",
+         "\"Come in,\" she said, " + prose + "\n\"Not yet,\" he answered, " + prose +
+             "\n\"Why?\" " + prose + "\nAnd then " + prose,
+         {}},
+        {"dialogue_dashes", "\xE2\x80\x94 Yes.\n" + prose + "\xE2\x80\x94 No.\n" + prose, {}},
+        {"list_items", "- one\n- two\n" + prose + "- three\n- four\n" + prose, {}},
+        {"first_word_of_long_paragraphs",
+         "The " + prose + "\nThe " + prose + "\nThe " + prose + "\nIn the end " + prose,
          {}},
         // Keys are kept as UTF-8, which a Latin-1 document's bytes are not.
         {"not_utf8", headed("\xA7", 3), {}},

@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <algorithm>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -16,6 +18,8 @@ namespace tl::catalogue_ui {
 namespace {
 // What the field takes from a chosen row: the key alone, not its count.
 constexpr int keyRole = Qt::UserRole + 1;
+// Room beside an offer's text in the list: the list's frame and the row's own margins.
+constexpr int listMargin = 16;
 } // namespace
 
 KeyCompleter::KeyCompleter(QLineEdit *keyField, std::function<std::string()> path)
@@ -68,13 +72,20 @@ void KeyCompleter::lookAt(const std::string &path)
         // Offers are a help only: a path still being typed, or a file that cannot be read,
         // offers nothing, without a message in the way. Opening it tells what is wrong.
     }
+    QAbstractItemView *list = completer_->popup();
+    int widest = 0;
     for (const reader::KeySuggestion &key : keys) {
-        auto *row = new QStandardItem(
-            widgets::catalogueText(msg::keySuggestion(key.key, key.headings, key.estimated)));
+        const QString shown =
+            widgets::catalogueText(msg::keySuggestion(key.key, key.headings, key.estimated));
+        auto *row = new QStandardItem(shown);
         row->setData(widgets::catalogueText(key.key), keyRole);
         row->setEditable(false);
         model_->appendRow(row);
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(shown));
     }
+    // The list opens as wide as the key field, which is narrow: the counts would be cut off.
+    list->setMinimumWidth(widest + listMargin +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 } // namespace tl::catalogue_ui

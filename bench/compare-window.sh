@@ -12,18 +12,33 @@
 #   - the progress bar changes at most 101 times per scan;
 #   - a 600 MiB document that is one line (one heading, one section): the contents shown and
 #     the section's first screen shown each within 2x ScanContents alone, the peak memory with
-#     the whole section in the pane within 3x the document.
+#     the whole section in the pane within 3x the document;
+#   - a 500 MiB document (LF) opened through the open window on an X server (xvfb-run), the
+#     screen sampled every 16 ms from another thread: time from "Open" to the contents shown,
+#     frames that showed the bar and in which it moved (goal: in most of them), frames that
+#     still showed the closed open window (goal: none), the longest time the event loop stood
+#     still (goal: 100 ms), bar paints (goal: 101); and Escape 150 ms into such an open (goal:
+#     the open is cancelled and the window empty again within 100 ms).
 #   bench/compare-window.sh                build with ./dev bench (build-bench), 5 runs
-#   BUILD_DIR=... RUNS=... SCRATCH=dir BIG=bytes EVERY=bytes ONELINE=bytes bench/compare-window.sh
+#   BUILD_DIR=... RUNS=... SCRATCH=dir BIG=bytes EVERY=bytes ONELINE=bytes FRAMES=bytes \
+#       bench/compare-window.sh
 #   PARTS="oneline" RUNS=1 bench/compare-window.sh   only some of: big every drop sections oneline
+#                                                     frames
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${RUNS:-5}
 BIG=${BIG:-1073741824}
 EVERY=${EVERY:-268435456}
 ONELINE=${ONELINE:-629145600}
-PARTS=" ${PARTS:-big every drop sections oneline} "
+FRAMES=${FRAMES:-524288000}
+PARTS=" ${PARTS:-big every drop sections oneline frames} "
 part() { [[ $PARTS == *" $1 "* ]]; }
+# The frames part samples a real screen: an X server of its own, without a window manager.
+X_RUN=(xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb)
+if part frames && ! command -v xvfb-run >/dev/null; then
+    echo "no xvfb-run (Debian package xvfb): the frames part is left out" >&2
+    PARTS=${PARTS/ frames / }
+fi
 
 if [ -n "${BUILD_DIR:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,6 +60,7 @@ part big && "$GEN" lf "$BIG" "$SCRATCH/big.txt"
 part every && "$GEN" everyline "$EVERY" "$SCRATCH/every.txt"
 part drop && "$GEN" everyline 27000000 "$SCRATCH/drop1m.txt"
 part oneline && "$GEN" oneline "$ONELINE" "$SCRATCH/oneline.txt"
+part frames && "$GEN" lf "$FRAMES" "$SCRATCH/frames.txt"
 printf '## tiny\n' >"$SCRATCH/tiny.txt"
 section_doc() { # bytes out: one long section between two "@@" headings
     printf '@@ long section\n' >"$2"
@@ -61,7 +77,9 @@ cat "$SCRATCH"/*.txt >/dev/null # into the page cache
 
 # One run of one benchmark: prints "real_ms counter=value ..." from its CSV line.
 run_one() {
-    "$BENCH" --benchmark_filter="^$1/" --benchmark_format=csv 2>/dev/null | awk -F, '
+    local run=("$BENCH")
+    [[ $1 == *Watched/* ]] && run=("${X_RUN[@]}" "$BENCH")
+    "${run[@]}" --benchmark_filter="^$1/" --benchmark_format=csv 2>/dev/null | awk -F, '
         /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
         /^"/ {
             line = $col["real_time"]
@@ -99,13 +117,14 @@ done
 part drop && names+=(DropDownFirst/1M DropDownAgain/1M)
 part sections && names+=(Section/sec1m BareSetPlainText/sec1m Section/sec16m BareSetPlainText/sec16m)
 part oneline && names+=(ScanAlone/oneline OpenList/oneline OpenDrop/oneline DropDownFirst/oneline Section/oneline)
+part frames && names+=(OpenWatched/frames EscapeWatched/frames)
 for name in "${names[@]}"; do
     measure "$name"
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v + 0 == v && v <= g ? "ok" : "MISSED") }'; }
-counter() { grep -o "$2=[0-9.e+]*" <<<"${EXTRA[$1]}" | cut -d= -f2; }
+counter() { grep -oE "(^| )$2=[-0-9.e+]*" <<<"${EXTRA[$1]}" | cut -d= -f2; }
 
 echo
 echo "goal                                           measured     goal   verdict"
@@ -152,4 +171,27 @@ if part oneline; then
     r=$(ratio "${PEAK[Section/oneline]}" "$doc_mb")
     printf '%-46s %8sx %7sx   %s   (%s MB against a %s MB document)\n' "Section/oneline peak / document" "$r" 3 "$(verdict "$r" 3)" "${PEAK[Section/oneline]}" "$doc_mb"
     printf '%-46s %7s ms            (the scan alone peaks at %s MB)\n' "Section/oneline, all of the section in" "$(counter Section/oneline all_filled_ms)" "${PEAK[ScanAlone/oneline]}"
+fi
+if part frames; then
+    w=OpenWatched/frames
+    e=EscapeWatched/frames
+    mb=$(awk -v b="$FRAMES" 'BEGIN { printf "%.0f", b / 1048576 }')
+    frames=$(counter $w frames)
+    moved=$(counter $w bar_moved_frames)
+    half=$(awk -v f="$frames" 'BEGIN { printf "%d", (f + 1) / 2 }')
+    [ "$moved" -ge "$half" ] && mv=ok || mv=MISSED
+    printf '%-46s %7s ms            (%s entries, peak %s MB)\n' "open $mb MiB through the open window" "$(counter $w open_ms)" "$(counter $w entries)" "${PEAK[$w]}"
+    printf '%-46s %8s            (one every 16 ms from Open to contents shown)\n' "  frames sampled" "$frames"
+    printf '%-46s %8s            (the first %s ms after Open)\n' "  frames showing the bar" "$(counter $w bar_frames)" "$(counter $w first_bar_ms)"
+    printf '%-46s %8s %8s   %s\n' "  frames in which the bar moved" "$moved" ">=$half" "$mv"
+    printf '%-46s %8s %8s   %s\n' "  frames still showing the closed open window" "$(counter $w ghost_frames)" 0 "$(verdict "$(counter $w ghost_frames)" 0)"
+    printf '%-46s %7s ms %6s ms   %s\n' "  longest time the event loop stood still" "$(counter $w longest_stall_ms)" 100 "$(verdict "$(counter $w longest_stall_ms)" 100)"
+    printf '%-46s %8s %8s   %s\n' "  bar paints" "$(counter $w bar_paints)" 101 "$(verdict "$(counter $w bar_paints)" 101)"
+    if [ "$(counter $e cancelled)" = 1 ]; then
+        cv=ok; ev=$(verdict "$(counter $e escape_to_empty_ms)" 100)
+    else
+        cv=MISSED; ev=MISSED
+    fi
+    printf '%-46s %8s %8s   %s   (Escape read %s ms late)\n' "Escape 150 ms into the open: cancelled" "$(counter $e cancelled)" 1 "$cv" "$(counter $e escape_read_late_ms)"
+    printf '%-46s %7s ms %6s ms   %s\n' "  from Escape to the window empty again" "$(counter $e escape_to_empty_ms)" 100 "$ev"
 fi

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Makes docs/list-mode.png and docs/drop-down-mode.png: the demo catalogue opened in each
-# interface mode, drawn on the offscreen platform by the demo window test; and
-# docs/dark-palette.png: every window under a dark palette, by the dark palette test.
+# Makes the README's pictures from the demo catalogue, drawn on the offscreen platform by the
+# window tests: docs/list-mode.png and docs/drop-down-mode.png (each interface mode, by the
+# demo window test), docs/screenshot-editor.png (the catalogue editor) and
+# docs/dark-palette.png (every window under a dark palette).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-cmake --build "$BUILD" --target tl_app_uitests >/dev/null
+cmake --build "$BUILD" --target tl_app_uitests tl_catalogue_uitests >/dev/null
 TL_SCREENSHOT_DIR=$PWD/docs QT_QPA_PLATFORM=offscreen \
     "$BUILD/tests/app/tl_app_uitests" --gtest_filter='DemoTest.Screenshots' >/dev/null
+TL_EDITOR_SCREENSHOT=$PWD/docs/screenshot-editor.png QT_QPA_PLATFORM=offscreen \
+    "$BUILD/tests/catalogue_ui/tl_catalogue_uitests" \
+    --gtest_filter='EditorTest.ScreenshotWhenAskedFor' >/dev/null
 TL_SCREENSHOT_DIR=$PWD/docs QT_QPA_PLATFORM=offscreen \
     "$BUILD/tests/app/tl_app_uitests" --gtest_filter='DarkPaletteTest.Screenshot' >/dev/null
-echo "docs/list-mode.png docs/drop-down-mode.png docs/dark-palette.png written"
+echo "docs/list-mode.png docs/drop-down-mode.png docs/screenshot-editor.png docs/dark-palette.png written"

@@ -1,5 +1,6 @@
 // One measurement per process, so that its peak memory is its own:
 //   tl_scanbench scan <key> <path>   ScanContents end to end
+//   tl_scanbench decide <path>       deciding the encoding alone, on the text read beforehand
 //   tl_scanbench floor <path>        read() of the whole file into a fresh buffer of its size
 //   tl_scanbench time <command...>   runs the command; prints its wall time and peak memory
 #include <fcntl.h>
@@ -9,13 +10,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/utf8.h"
 #include "progress_sinks.h"
+#include "reader/detect.h"
+#include "reader/docfile.h"
 #include "reader/scan.h"
 
 namespace {
@@ -33,6 +39,43 @@ int scan(const char *key, const char *path)
     const tl::reader::ScanResult result = tl::reader::ScanContents(key, path, sink);
     std::printf("doc_text %zu marks %zu advances %llu\n", result.text.size(), result.markPos.size(),
                 static_cast<unsigned long long>(sink.advances));
+    return 0;
+}
+
+// What ScanContents does to decide a document's encoding, timed apart from the reading: the
+// look at the first bytes, then for a text that is not plain ASCII the check of a few
+// stretches and the detector. The read itself tells plain ASCII chunk by chunk while each is
+// in the cache; that check is timed here too, over the whole text at once, which is more than
+// it costs during the read.
+int decide(const char *path)
+{
+    using namespace tl::reader;
+    constexpr int runs = 5; // the best of them
+    DocumentFile file(path);
+    const std::string head(file.head(headBytes));
+    const DocText text = file.readText();
+    double decideSeconds = 1e9;
+    double asciiSeconds = 1e9;
+    TextEncoding decided = TextEncoding::Utf8;
+    for (int run = 0; run < runs; ++run) {
+        double start = now();
+        const std::optional<ByteOrderMark> mark = byteOrderMark(head);
+        const std::optional<TextEncoding> utf16 = mark ? std::nullopt : utf16WithoutMark(head);
+        decided = mark               ? mark->encoding
+                  : utf16            ? *utf16
+                  : file.asciiOnly() ? TextEncoding::Utf8
+                                     : decideEncoding(text.view(), file.highStretches());
+        decideSeconds = std::min(decideSeconds, now() - start);
+        start = now();
+        const bool ascii = tl::isAscii(text.view());
+        asciiSeconds = std::min(asciiSeconds, now() - start);
+        if (ascii != file.asciiOnly() && !mark && !utf16)
+            std::printf("the whole text and its chunks disagree on ASCII\n");
+    }
+    const std::string_view name = encodingName(decided);
+    std::printf("decided %s decide_seconds %.6f ascii_check_seconds %.6f\n",
+                name.empty() ? "one-byte-per-character" : std::string(name).c_str(), decideSeconds,
+                asciiSeconds);
     return 0;
 }
 
@@ -86,13 +129,15 @@ int main(int argc, char **argv)
             return scan(argv[2], argv[3]);
         if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
             return floor(argv[2]);
+        if (argc == 3 && std::strcmp(argv[1], "decide") == 0)
+            return decide(argv[2]);
         if (argc >= 3 && std::strcmp(argv[1], "time") == 0)
             return timed(argv + 2);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr,
-                 "usage: tl_scanbench scan <key> <path> | floor <path> | time <command...>\n");
+    std::fprintf(stderr, "usage: tl_scanbench scan <key> <path> | decide <path> | floor <path> | "
+                         "time <command...>\n");
     return 2;
 }

@@ -1,28 +1,47 @@
 // Drives the real main window on the offscreen platform: opening documents in both interface
 // modes against ScanContents alone, opening the drop-down list, showing sections against a
-// bare setPlainText, and a document that is one line of hundreds of megabytes. Documents come from
-// $TOMELET_BENCH_DIR (bench/compare-window.sh makes them). Each benchmark reports the process's
-// peak memory, so run one per process.
+// bare setPlainText, and a document that is one line of hundreds of megabytes. On an X server
+// (xvfb-run), opening a document through the open window while the screen is sampled every
+// frame, and Escape during such an open. Documents come from $TOMELET_BENCH_DIR
+// (bench/compare-window.sh makes them). Each benchmark reports the process's peak memory, so
+// run one per process.
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include "app/appwindows.h"
 #include "app/contentsdrop.h"
 #include "app/gradprogress.h"
 #include "app/mainf.h"
 #include "app/sectionpane.h"
+#include "catalogue/catalogue_files.h"
+#include "catalogue/catalogue_tree.h"
+#include "catalogue/fdb.h"
+#include "catalogue_ui/openf.h"
 #include "progress_sinks.h"
 #include "reader/scan.h"
+#include "widgets/flatbutton.h"
+#ifdef TL_BENCH_SCREEN
+#include "screen_sampler.h"
+#endif
 
 namespace {
 
@@ -269,6 +288,208 @@ void bareSetPlainText(benchmark::State &state, const std::string &file)
     state.counters["chars"] = static_cast<double>(pane->document()->characterCount());
 }
 
+#ifdef TL_BENCH_SCREEN
+// The screen is sampled once a frame, at 60 frames a second.
+constexpr int frameMs = 16;
+
+std::int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double msBetween(std::int64_t from, std::int64_t to)
+{
+    return static_cast<double>(to - from) / 1e6;
+}
+
+// Notes every time the event loop gets round to a timer.
+class LoopTicks final : public QObject {
+public:
+    LoopTicks()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(2);
+        connect(&timer_, &QTimer::timeout, this, [this] { ticks.push_back(steadyNs()); });
+    }
+    void start() { timer_.start(); }
+    void stop() { timer_.stop(); }
+
+    // The longest time without a tick from `from` until the first tick at or after `to`.
+    double longestGapMs(std::int64_t from, std::int64_t to) const
+    {
+        double longest = 0;
+        std::int64_t last = from;
+        for (std::int64_t tick : ticks) {
+            if (tick <= from)
+                continue;
+            longest = std::max(longest, msBetween(last, tick));
+            last = tick;
+            if (tick >= to)
+                return longest;
+        }
+        return std::max(longest, msBetween(last, to));
+    }
+
+    std::vector<std::int64_t> ticks;
+
+private:
+    QTimer timer_;
+};
+
+// Notes the first event of a kind that a widget gets once armed.
+class FirstEvent final : public QObject {
+public:
+    FirstEvent(QWidget *widget, QEvent::Type type, bool armed)
+        : armed(armed), widget_(widget), type_(type)
+    {
+        widget_->installEventFilter(this);
+    }
+    ~FirstEvent() override { widget_->removeEventFilter(this); }
+    bool armed;
+    std::int64_t at = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (armed && at == 0 && event->type() == type_)
+            at = steadyNs();
+        return false;
+    }
+
+private:
+    QWidget *widget_;
+    QEvent::Type type_;
+};
+
+void settle(QWidget *window)
+{
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    window->repaint();
+    QGuiApplication::sync();
+}
+
+// Opens a document through the open window as a user does, on an X server, while the screen
+// is sampled every frame from another thread: the time from "Open" to the contents shown,
+// the frames that showed the bar, those in which it moved, those that still showed the
+// closed open window after it closed, and the longest time the event loop stood still. With
+// escapeAfterMs of 0 or more, Escape is pressed that long after "Open": the time until the window
+// stands empty again.
+void openWatched(benchmark::State &state, const std::string &file, int escapeAfterMs)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X server: xvfb-run with QT_QPA_PLATFORM=xcb");
+        return;
+    }
+    const std::string dir = benchDir();
+    {
+        tl::catalogue::TCatalogueTree tree;
+        tl::catalogue::TSectionNode *section = tree.AddSubsection(nullptr, "Bench");
+        tl::catalogue::AddEntry(*section->record(), {"Document", "##", file});
+        tl::catalogue::SaveDB(tree, dir);
+    }
+    tl::app::AppWindows windows("tl.hlp", dir);
+    tl::app::TMainForm *main = windows.mainForm();
+    tl::catalogue_ui::TOpenForm *openForm = windows.openForm();
+    main->show();
+    settle(main);
+
+    // The bar takes the bottom strip of the client area when it shows.
+    QWidget *client = main->centralWidget();
+    const int barHeight = main->g1->height();
+    const QRect bar(client->mapToGlobal(QPoint(0, client->height() - barHeight)),
+                    QSize(client->width(), barHeight));
+    ScreenSampler sampler(bar, main->g1->palette().color(QPalette::Dark).rgb(), frameMs);
+    if (!sampler.error().empty()) {
+        state.SkipWithError(sampler.error().c_str());
+        return;
+    }
+
+    PaintCounter paints(main->g1);
+    LoopTicks ticks;
+    FirstEvent shown(main->area_list->viewport(), QEvent::Paint, false);
+    FirstEvent closed(openForm, QEvent::Hide, true);
+    std::int64_t clicked = 0;
+    std::int64_t escaped = 0;
+    for (auto _ : state) {
+        // Runs in the open window's own loop once it shows: picks the entry and clicks "Open".
+        QTimer::singleShot(0, openForm, [&] {
+            settle(openForm);
+            openForm->folder->setCurrentItem(openForm->folder->topLevelItem(0));
+            openForm->file_list->setCurrentItem(openForm->file_list->topLevelItem(0));
+            settle(openForm);
+            sampler.remember(openForm->geometry());
+            ticks.start();
+            sampler.start();
+            if (escapeAfterMs >= 0)
+                QTimer::singleShot(escapeAfterMs, Qt::PreciseTimer, main, [&] {
+                    escaped = steadyNs();
+                    QCoreApplication::postEvent(
+                        main->windowHandle(),
+                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                    QCoreApplication::postEvent(
+                        main->windowHandle(),
+                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+                });
+            clicked = steadyNs();
+            openForm->RxSpeedButton1->click();
+        });
+        main->OpenDBExplorer1->trigger(); // returns once the open has ended
+        // Shown: the contents list's first painting after that.
+        shown.armed = true;
+        QElapsedTimer patience;
+        patience.start();
+        while (shown.at == 0 && patience.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A few frames more, to see the bar gone.
+        while (patience.elapsed() < 10000 && msBetween(shown.at, steadyNs()) < 4 * frameMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const std::vector<ScreenSampler::Frame> frames = sampler.stop();
+    ticks.stop();
+    if (clicked == 0 || shown.at == 0) {
+        state.SkipWithError("the open did not end");
+        return;
+    }
+
+    int during = 0, withBar = 0, barMoved = 0, ghosts = 0;
+    double firstBar = -1;
+    for (const ScreenSampler::Frame &frame : frames) {
+        if (frame.ns < clicked || frame.ns > shown.at)
+            continue;
+        ++during;
+        withBar += frame.barShown;
+        barMoved += frame.barChanged;
+        ghosts += frame.ghost && frame.ns > closed.at;
+        if (frame.barShown && firstBar < 0)
+            firstBar = msBetween(clicked, frame.ns);
+    }
+    const int entries = main->area_list->model()->rowCount();
+    state.counters["open_ms"] = msBetween(clicked, shown.at);
+    state.counters["frames"] = during;
+    state.counters["bar_frames"] = withBar;
+    state.counters["bar_moved_frames"] = barMoved;
+    state.counters["ghost_frames"] = ghosts;
+    state.counters["first_bar_ms"] = firstBar;
+    state.counters["longest_stall_ms"] = ticks.longestGapMs(clicked, shown.at);
+    state.counters["bar_paints"] = paints.count;
+    state.counters["entries"] = entries;
+    if (escapeAfterMs >= 0) {
+        // Escape counts when it was read while the open ran and left the window empty.
+        const bool cancelled = entries == 0 && escaped != 0 && escaped < shown.at;
+        state.counters["cancelled"] = cancelled;
+        state.counters["escape_read_late_ms"] =
+            escaped ? msBetween(clicked, escaped) - escapeAfterMs : -1;
+        state.counters["escape_to_empty_ms"] =
+            cancelled ? msBetween(clicked + std::int64_t(escapeAfterMs) * 1000000, shown.at) : -1;
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+#endif
+
 void registerAll()
 {
     auto add = [](const std::string &name, auto function) {
@@ -299,6 +520,10 @@ void registerAll()
         add(std::string("BareSetPlainText/") + file,
             [doc](benchmark::State &s) { bareSetPlainText(s, doc); });
     }
+#ifdef TL_BENCH_SCREEN
+    add("OpenWatched/frames", [](benchmark::State &s) { openWatched(s, "frames.txt", -1); });
+    add("EscapeWatched/frames", [](benchmark::State &s) { openWatched(s, "frames.txt", 150); });
+#endif
 }
 
 } // namespace

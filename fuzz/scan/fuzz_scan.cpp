@@ -1,7 +1,8 @@
 // Document bytes and a key from one input: the first byte gives the key's length (low three
 // bits) and the size of the pieces the bytes arrive in (the rest), then the key, then the
 // document. Checks the normalised form, the marks and titles, the progress events and the
-// sections against plain step-by-step references.
+// sections against plain step-by-step references, read as UTF-8; then reads the document in
+// the encoding decided for it and checks what holds for any encoding.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 
 #include "common/lines.h"
 #include "progress_sinks.h"
+#include "reader/codec.h"
+#include "reader/encoding.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"
 #include "reader/normalise.h"
@@ -143,10 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int fd = memfd_create("fuzz_scan", 0);
     check(fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
           "memfd");
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     CountingSink sink;
     const tl::reader::ScanResult result =
-        tl::reader::ScanContents(key, "/proc/self/fd/" + std::to_string(fd), sink);
-    close(fd);
+        tl::reader::ScanContents(key, path, sink, tl::reader::TextEncoding::Utf8);
     check(result.text.view() == expected, "scanned text differs");
     check(sink.begins == 1, "begin not told once");
     check(!sink.advancedBeforeBegin, "advance before begin");
@@ -177,6 +180,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                   section.data() + section.size() <= text.data() + text.size()),
               "section outside the text");
         check(section == referenceSection(text, marks.markPos, key.size(), k), "section differs");
+    }
+
+    // Decided from the bytes: UTF-16, a legacy code page or UTF-8.
+    CountingSink decidedSink;
+    const tl::reader::ScanResult decided = tl::reader::ScanContents(key, path, decidedSink);
+    close(fd);
+    const std::string decidedText(decided.text.view());
+    checkNormalForm(decidedText);
+    check(decidedSink.begins == 1 && !decidedSink.advancedBeforeBegin, "decided progress");
+    check(decided.titles.size() == decided.markPos.size(), "decided titles and marks differ");
+    const std::string searched = tl::reader::keyInEncoding(key, decided.documentEncoding);
+    check(decided.keyLength == searched.size(), "decided key length");
+    for (std::size_t k = 0; k < decided.markPos.size(); ++k) {
+        check(k == 0 || decided.markPos[k] > decided.markPos[k - 1], "decided marks order");
+        check(decidedText.compare(decided.markPos[k] - 1, searched.size(), searched) == 0,
+              "decided mark is no match");
+        const std::string_view section =
+            tl::reader::ShowSection(decidedText, decided.markPos, decided.keyLength, k);
+        std::u16string shown(section.size(), u'\0');
+        check(tl::reader::decodeText(section, decided.encoding, shown.data()) <= section.size(),
+              "decoded past its room");
+        check(tl::reader::charactersBytes(section, decided.encoding, 40) <= section.size(),
+              "leading characters past the section");
+        for (std::size_t at = 0; at <= section.size(); at += 7)
+            check(tl::reader::characterStart(section, at, decided.encoding) <= at,
+                  "character starts after the position");
     }
     return 0;
 }

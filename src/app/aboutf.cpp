@@ -1,5 +1,7 @@
 #include "app/aboutf.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -24,6 +26,9 @@ namespace {
 
 const QColor background(51, 102, 154);
 const QColor silver(192, 192, 192);
+
+// The least room between a caption and what follows it on its line.
+constexpr int captionGap = 6;
 
 const char *const disclaimer[] = {
     "THIS PROGRAM IS HANDED OUT", "AS IT STANDS, WITHOUT ANY",   "WARRANTY OF PERFORMANCE,",
@@ -102,6 +107,11 @@ LinkLabel *placeLink(QWidget *parent, const char *name, const QString &text, int
     return link;
 }
 
+int rightOf(const QWidget *widget)
+{
+    return widget->x() + widget->width();
+}
+
 void hover(QLabel *link)
 {
     setTextColour(link, Qt::white);
@@ -143,7 +153,7 @@ void TAboutForm::createComponents()
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 115, 65);
-    Image1->setPixmap(makerLogo());
+    Image1->setPixmap(makerLogo(devicePixelRatioF()));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label3 =
@@ -181,12 +191,26 @@ void TAboutForm::createComponents()
     Label2 = placeLabel(this, "Label2", QStringLiteral("E-Mail:"), 16, 192, menuColour(), false);
     email_l = placeLink(this, "email_l", mailAddress, 56, 192, silver);
 
+    keepCaptionsClear();
+
     RxSpeedButton1 =
         new widgets::FlatButton(QStringLiteral("OK"), widgets::ModalResult::None, this);
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
     RxSpeedButton1->setIcon(okIcon());
     RxSpeedButton1->setGeometry(224, 184, 73, 25);
     setTextColour(RxSpeedButton1, Qt::white);
+}
+
+// The places suit the narrow font the window was first drawn with; in a wider one the
+// captions would run into what follows them, which then moves right just as far as needed.
+// The two links stay one above the other.
+void TAboutForm::keepCaptionsClear()
+{
+    const int linksLeft =
+        std::max({www_l->x(), rightOf(Label1) + captionGap, rightOf(Label2) + captionGap});
+    www_l->move(linksLeft, www_l->y());
+    email_l->move(linksLeft, email_l->y());
+    Label5->move(std::max(Label5->x(), rightOf(Label4) + captionGap), Label5->y());
 }
 
 void TAboutForm::connectHandlers()

@@ -38,6 +38,7 @@ public:
 
 private:
     void createComponents();
+    void keepCaptionsClear();
     void connectHandlers();
 
     void www_lMouseEnter();

@@ -25,12 +25,14 @@ void drawPage(QPainter &p, const QRectF &page, const QColor &line, qreal penWidt
         p.drawLine(QPointF(left, y), QPointF(right, y));
 }
 
-QPixmap tick(const QColor &colour)
+// Drawn on a 16-pixel grid, scaled to `size`.
+QPixmap tick(const QColor &colour, int size)
 {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
     p.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath path;
     path.moveTo(3, 8.5);
@@ -76,15 +78,17 @@ QIcon appIcon()
     return icon;
 }
 
-QPixmap makerLogo()
+QPixmap makerLogo(qreal pixelRatio)
 {
-    QPixmap pixmap(117, 64);
+    const QSize size(117, 64);
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio); // drawn on below in the logo's own 117 x 64
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 64);
+    QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(20, 50, 90));
     sky.setColorAt(1, QColor(51, 102, 154));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(QRect(QPoint(0, 0), size), sky);
     // An open book: two pages meeting at a spine.
     QPainterPath leftPage;
     leftPage.moveTo(58, 18);
@@ -121,9 +125,12 @@ QPixmap makerLogo()
 
 QIcon okIcon()
 {
+    // Drawn at each size it is likely shown at, so that it stays sharp on scaled screens.
     QIcon icon;
-    icon.addPixmap(tick(QColor(230, 240, 255)), QIcon::Normal);
-    icon.addPixmap(tick(QColor(140, 150, 160)), QIcon::Disabled);
+    for (int size : {16, 24, 32, 48, 64}) {
+        icon.addPixmap(tick(QColor(230, 240, 255), size), QIcon::Normal);
+        icon.addPixmap(tick(QColor(140, 150, 160), size), QIcon::Disabled);
+    }
     return icon;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QIcon;
 class QPainter;
 class QPixmap;
@@ -7,9 +9,10 @@ class QPixmap;
 // The program's pictures, drawn at run time.
 namespace tl::app {
 
-QIcon appIcon();     // window icon: a page with lines and a bookmark
-QPixmap makerLogo(); // the about window's logo, 117 x 64
-QIcon okIcon();      // a tick, with a greyed picture for the disabled state
+QIcon appIcon(); // window icon: a page with lines and a bookmark
+QIcon okIcon();  // a tick, with a greyed picture for the disabled state
+// The about window's logo, 117 x 64, drawn for a screen of that pixel ratio.
+QPixmap makerLogo(qreal pixelRatio = 1.0);
 
 // The window icon's picture on a square of `size` pixels; the installed icons are drawn
 // with it too.

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 
 #include "app/doctextedge.h"
+#include "reader/encoding.h"
 #include "reader/state.h"
 
 namespace tl::app {
@@ -23,11 +24,12 @@ constexpr QChar ellipsis(0x2026);
 class AdvanceTable {
 public:
     AdvanceTable(const QFont &font, reader::TextEncoding encoding)
-        : metrics_(font), utf8_(encoding == reader::TextEncoding::Utf8)
+        : metrics_(font), encoding_(encoding), multiByte_(reader::isMultiByte(encoding))
     {
         for (int byte = 0; byte < 256; ++byte) {
-            const bool single = !utf8_ || byte < 0x80;
-            table_[byte] = single ? scaled(QString(QChar(byte))) : 0;
+            const char c = static_cast<char>(byte);
+            const bool single = !multiByte_ || byte < 0x80;
+            table_[byte] = single ? scaled(documentText({&c, 1}, encoding)) : 0;
         }
     }
 
@@ -47,7 +49,8 @@ public:
         const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
         const std::size_t size = bytes.size();
         // Every byte through the table first, four sums at a time; a title with bytes
-        // above 127 in a UTF-8 document is summed again character by character.
+        // above 127 in a document of several bytes per character is summed again character
+        // by character.
         std::int64_t sums[4] = {0, 0, 0, 0};
         unsigned high = 0;
         std::size_t i = 0;
@@ -62,12 +65,23 @@ public:
             sums[0] += table_[p[i]];
             high |= p[i];
         }
-        if (!utf8_ || high < 0x80)
+        if (!multiByte_ || high < 0x80)
             return sums[0] + sums[1] + sums[2] + sums[3];
+        if (encoding_ != reader::TextEncoding::Utf8)
+            return decodedWidth(bytes);
         return characterWidth(p, size);
     }
 
 private:
+    // A title of a CJK code page, decoded whole.
+    std::int64_t decodedWidth(std::string_view bytes)
+    {
+        std::int64_t sum = 0;
+        for (const char32_t code : documentText(bytes, encoding_).toUcs4())
+            sum += code < 0x80 ? table_[code] : wide(code);
+        return sum;
+    }
+
     std::int64_t characterWidth(const unsigned char *p, std::size_t size)
     {
         std::int64_t sum = 0;
@@ -110,7 +124,8 @@ private:
     }
 
     QFontMetricsF metrics_;
-    bool utf8_;
+    reader::TextEncoding encoding_;
+    bool multiByte_;
     std::array<std::int32_t, 256> table_{};
     std::unordered_map<char32_t, std::int32_t> wide_;
 };

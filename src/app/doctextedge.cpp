@@ -4,14 +4,11 @@
 
 #include <QString>
 
+#include "reader/codec.h"
+
 namespace tl::app {
 
 namespace {
-
-bool continuesCharacter(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
 
 // A soft break may go before `c` when no space came for this many characters past the limit.
 constexpr qsizetype spaceSearchChars = 256;
@@ -24,30 +21,21 @@ constexpr qsizetype listMarkChars = 8;
 QString documentText(std::string_view bytes, reader::TextEncoding encoding)
 {
     const auto size = static_cast<qsizetype>(bytes.size());
-    switch (encoding) {
-    case reader::TextEncoding::Utf8:
+    if (encoding == reader::TextEncoding::Utf8)
         return QString::fromUtf8(bytes.data(), size);
-    case reader::TextEncoding::Latin1:
-        break;
-    }
-    return QString::fromLatin1(bytes.data(), size);
+    if (encoding == reader::TextEncoding::Latin1 || encoding == reader::TextEncoding::Iso8859_1)
+        return QString::fromLatin1(bytes.data(), size);
+    // No other encoding has more characters than bytes.
+    QString text(size, Qt::Uninitialized);
+    text.truncate(static_cast<qsizetype>(
+        reader::decodeText(bytes, encoding, reinterpret_cast<char16_t *>(text.data()))));
+    return text;
 }
 
 std::size_t leadingCharsBytes(std::string_view bytes, reader::TextEncoding encoding,
                               std::size_t chars)
 {
-    if (encoding != reader::TextEncoding::Utf8 || bytes.size() <= chars)
-        return std::min(bytes.size(), chars);
-    // Each character but the first starts at a byte that does not continue another.
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (continuesCharacter(bytes[i]))
-            continue;
-        if (seen == chars)
-            return i;
-        ++seen;
-    }
-    return bytes.size();
+    return reader::charactersBytes(bytes, encoding, chars);
 }
 
 PaneTextSlices::PaneTextSlices(std::string_view bytes, reader::TextEncoding encoding, Lines lines)
@@ -95,12 +83,9 @@ QString PaneTextSlices::next(std::size_t bytes, std::vector<qsizetype> &softBrea
 {
     std::size_t cut = std::min(bytes, rest_.size());
     if (cut > 0 && cut < rest_.size()) {
-        std::size_t back = cut;
-        const bool utf8 = encoding_ == reader::TextEncoding::Utf8;
-        while (utf8 && back > 0 && cut - back < 3 && continuesCharacter(rest_[back]))
-            --back;
-        if (back > 0)
-            cut = back;
+        const std::size_t start = reader::characterStart(rest_, cut, encoding_);
+        if (start > 0)
+            cut = start;
         if (rest_[cut - 1] == '\r' && rest_[cut] == '\n')
             ++cut;
     }

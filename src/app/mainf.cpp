@@ -10,19 +10,24 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "app/aboutf.h"
 #include "app/artwork.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
 #include "app/documentdrop.h"
+#include "app/encodingmenu.h"
 #include "app/gradprogress.h"
 #include "app/helpf.h"
+#include "app/openguard.h"
+#include "app/openprogress.h"
 #include "app/placekeeper.h"
 #include "app/readingview.h"
 #include "catalogue_ui/dbef.h"
@@ -41,25 +46,6 @@ constexpr int dropPage = 1;
 
 // Rows of the contents list placed per pass of the event loop.
 constexpr int listLayoutBatch = 100000;
-
-// Drives the bar during a scan, which runs without the event loop: the bar gets its place in
-// the layout and paints itself at once.
-class BarProgress final : public reader::ProgressSink {
-public:
-    explicit BarProgress(TGradProgress *bar) : bar_(bar) {}
-
-    void begin() override
-    {
-        bar_->show();
-        if (QLayout *layout = bar_->parentWidget()->layout())
-            layout->activate();
-        bar_->setPosition(0);
-    }
-    void advance() override { bar_->setPosition(bar_->position() + 1); }
-
-private:
-    TGradProgress *bar_;
-};
 
 // Rows of the contents list take the list's width and elide what does not fit: all rows are
 // as wide as the first one otherwise (uniform sizes).
@@ -177,6 +163,7 @@ void TMainForm::createViewMenu()
     // Filled by the choice of encodings.
     Encoding1 = View1->addMenu(QStringLiteral("&Encoding"));
     Encoding1->setObjectName(QStringLiteral("Encoding1"));
+    encodingMenu_ = new EncodingMenu(*this, Encoding1);
 
     connect(Largertext1, &QAction::triggered, readingView_, &ReadingView::larger);
     connect(Smallertext1, &QAction::triggered, readingView_, &ReadingView::smaller);
@@ -274,6 +261,7 @@ void TMainForm::createComponents()
     page1Layout->addWidget(pd_text, 1);
     nb->addWidget(page1);
     nb->setCurrentIndex(listPage);
+    showHints();
 }
 
 void TMainForm::connectHandlers()
@@ -307,6 +295,8 @@ PlaceKeeper *TMainForm::placeKeeper() const
 void TMainForm::setPlaceKeeper(PlaceKeeper *keeper)
 {
     placeKeeper_ = keeper;
+    // The encodings chosen are kept with the places, between runs.
+    encodingMenu_->setChoices(keeper);
 }
 
 void TMainForm::EditDB1Click()
@@ -333,16 +323,22 @@ void TMainForm::OpenDBExplorer1Click()
 
 void TMainForm::openEntry(const std::string &key, const std::string &path)
 {
+    if (OpenGuard::active()) {
+        // Asked for by something that ran while another document is being read: after it.
+        QTimer::singleShot(0, this,
+                           [this, key, path] { widgets::guarded([&] { openEntry(key, path); }); });
+        return;
+    }
     const int page = nb->currentIndex();
     emptyMode(page);
+    encodingMenu_->showNothing();
+    // The hint where to start goes while the document is read, and comes back if none opens.
+    (page == listPage ? p_text : pd_text)->setPlaceholderText({});
+    const auto hintsAfter = qScopeGuard([this] { showHints(); });
 
-    BarProgress progress(g1);
-    try {
-        reader_.open(key, path, progress);
-    } catch (...) {
-        g1->hide();
-        throw;
-    }
+    if (!openShowingProgress(reader_, key, path, encodingMenu_->choiceFor(path), this, g1))
+        return; // stopped by Escape: as after a document that cannot be read, without a word
+    encodingMenu_->showDocument();
 
     {
         // A filled drop-down box picks its first item by itself; the list starts with none.
@@ -351,6 +347,7 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         area_drop->setCurrentIndex(-1);
     }
 
+    showHints();
     if (reader_.entries() > 0) {
         g1->setPosition(TGradProgress::MaxValue);
         g1->hide();
@@ -359,6 +356,17 @@ void TMainForm::openEntry(const std::string &key, const std::string &path)
         widgets::showInformation(msg::markNotFound);
     }
     emit documentOpened();
+}
+
+void TMainForm::showHints()
+{
+    const QString start = widgets::catalogueText(msg::openHint);
+    p_text->setPlaceholderText(listContents_->count() == 0 ? start : QString());
+    pd_text->setPlaceholderText(dropContents_->count() == 0 ? start : QString());
+    const int headings = dropContents_->count();
+    area_drop->setPlaceholderText(headings > 0 ? widgets::catalogueText(msg::headingsToChoose(
+                                                     static_cast<std::size_t>(headings)))
+                                               : QString());
 }
 
 void TMainForm::area_listChange()
@@ -421,6 +429,7 @@ void TMainForm::nbPageChanged(int page)
             widgets::showInformation(msg::reopenAfterModeChange);
         emptyMode(leaving);
         reader_.reset();
+        encodingMenu_->showNothing();
     });
 }
 
@@ -428,6 +437,7 @@ void TMainForm::emptyMode(int page)
 {
     (page == listPage ? listContents_ : dropContents_)->clear();
     (page == listPage ? p_text : pd_text)->clear();
+    showHints();
 }
 
 void TMainForm::Help2Click()

@@ -31,6 +31,7 @@ class ContentsDrop;
 class ContentsModel;
 class PlaceKeeper;
 class ReadingView;
+class EncodingMenu;
 class TAboutForm;
 class TGradProgress;
 class THelpForm;
@@ -58,6 +59,7 @@ public:
 
     // The window side of the contents scan: reads the document at `path` into the current
     // mode's contents list. Throws "Cannot open file %s" when the document cannot be read.
+    // While it reads, the window repaints and Escape stops it (see openShowingProgress).
     void openEntry(const std::string &key, const std::string &path);
 
     const reader::ReaderState &readerState() const { return reader_; }
@@ -65,6 +67,7 @@ public:
     // What keeps the user's place between runs; none when nothing is kept (a test, say).
     PlaceKeeper *placeKeeper() const;
     void setPlaceKeeper(PlaceKeeper *keeper);
+    EncodingMenu *encodingMenu() const { return encodingMenu_; }
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *DBExplorer1 = nullptr;
@@ -105,8 +108,8 @@ signals:
 private:
     void FormDestroy();
     void createMenu();
-    void createComponents();
     void createViewMenu();
+    void createComponents();
     void connectHandlers();
 
     void EditDB1Click();
@@ -122,6 +125,9 @@ private:
 
     void switchPage(int page);
     void emptyMode(int page);
+    // The panes' hint where to start while their mode shows nothing, and the drop-down
+    // box's count of headings.
+    void showHints();
     void showSectionIn(SectionPane *pane, int entry);
 
     catalogue::CatalogueFolder data_dir;
@@ -135,6 +141,7 @@ private:
     ContentsModel *dropContents_ = nullptr;
     ReadingView *readingView_ = nullptr;
     QPointer<PlaceKeeper> placeKeeper_;
+    EncodingMenu *encodingMenu_ = nullptr;
 
     catalogue_ui::TDBForm *dbForm_ = nullptr;
     catalogue_ui::TOpenForm *openForm_ = nullptr;

@@ -40,6 +40,7 @@ PlaceKeeper::PlaceKeeper(TMainForm &main, QString file, QObject *parent)
 
 PlaceKeeper::~PlaceKeeper()
 {
+    main_.setPlaceKeeper(nullptr);
     flush();
 }
 

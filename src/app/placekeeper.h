@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/encodingmenu.h"
 #include "app/userstate.h"
 
 class QTimer;
@@ -21,7 +22,7 @@ class TMainForm;
 // and when the window closes, never on every scroll step. Nothing about the file is ever
 // reported: a missing or damaged one reads as nothing kept, and a failed write is tried again
 // at the next change.
-class PlaceKeeper final : public QObject {
+class PlaceKeeper final : public QObject, public EncodingChoices {
     Q_OBJECT
 public:
     // How long after a change the file is written.
@@ -39,10 +40,10 @@ public:
 
     // The encoding kept for the document at `path` (relative to the catalogue folder) as it
     // is on disk now; empty when none was chosen, or the document has changed since.
-    std::string encodingFor(const std::string &path) const;
+    std::string encodingFor(const std::string &path) const override;
     // Keeps `encoding` for the document at `path` as it is now ("" to let the text decide),
     // and writes soon.
-    void setEncodingFor(const std::string &path, std::string encoding);
+    void setEncodingFor(const std::string &path, std::string encoding) override;
 
     // What is kept, as of the last change seen.
     const UserState &state();

@@ -7,11 +7,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <iterator>
@@ -40,35 +41,73 @@ struct Column {
 };
 constexpr Column entryColumns[] = {{"Name", 150}, {"Mark", 80}, {"Path", 250}};
 
-// Shows the selection of a view only while the view has the keyboard focus.
-class FocusOnlySelection final : public QStyledItemDelegate {
+// Shows the selection of a view only while the view has the keyboard focus. The style draws
+// every part of a selected row: the label, the row behind it and, in a tree, the indentation
+// left of it (QTreeView draws that itself, not through the delegate); so the style is told
+// of no selection while the view lacks the focus.
+class FocusOnlySelection final : public QProxyStyle {
 public:
-    explicit FocusOnlySelection(QAbstractItemView *view) : QStyledItemDelegate(view), view_(view)
+    static void showSelectionOnlyWithFocus(QAbstractItemView *view)
     {
-        view->setItemDelegate(this);
-        view->installEventFilter(this);
+        auto *style = new FocusOnlySelection;
+        style->setParent(view);
+        view->setStyle(style);
+        view->installEventFilter(style);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_PanelItemViewItem:
+        case PE_PanelItemViewRow:
+        case PE_IndicatorBranch:
+            if (const auto *item = hiddenSelection(option, widget)) {
+                QStyleOptionViewItem shown(*item);
+                shown.state &= ~State_Selected;
+                QProxyStyle::drawPrimitive(element, &shown, painter, widget);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_ItemViewItem)
+            if (const auto *item = hiddenSelection(option, widget)) {
+                QStyleOptionViewItem shown(*item);
+                shown.state &= ~State_Selected;
+                QProxyStyle::drawControl(element, &shown, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!view_->hasFocus())
-            option->state &= ~QStyle::State_Selected;
-    }
-
-    // Watches only the view itself (the delegate opens no editors in these views). The cast
-    // fails while the view is being destroyed, when it still loses the focus.
+    // Watches only the views it draws, which open no editors. The cast fails while a view is
+    // being destroyed, when it still loses the focus.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             if (auto *view = qobject_cast<QAbstractItemView *>(watched))
                 view->viewport()->update();
-        return false;
+        return QProxyStyle::eventFilter(watched, event);
     }
 
 private:
-    QAbstractItemView *view_;
+    // The item to draw without its selection: a selected one in a view without the focus.
+    static const QStyleOptionViewItem *hiddenSelection(const QStyleOption *option,
+                                                       const QWidget *widget)
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        return item && (item->state & State_Selected) && widget && !widget->hasFocus() ? item
+                                                                                       : nullptr;
+    }
 };
 
 // The item to select once `item` is gone: its next sibling, else its previous one, else its
@@ -180,7 +219,7 @@ void TDBForm::createPanes()
     folder->setDragDropMode(QAbstractItemView::DragDrop);
     folder->setDefaultDropAction(Qt::MoveAction);
     folder->setDropIndicatorShown(false); // the zones, not the view, decide where a drop goes
-    new FocusOnlySelection(folder);
+    FocusOnlySelection::showSelectionOnlyWithFocus(folder);
 
     auto *panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +247,7 @@ void TDBForm::createPanes()
     file_list->setAllColumnsShowFocus(true);
     file_list->setSelectionMode(QAbstractItemView::SingleSelection);
     file_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    new FocusOnlySelection(file_list);
+    FocusOnlySelection::showSelectionOnlyWithFocus(file_list);
 
     vgSplitter1 = widgets::makeSplitter(Panel1, file_list, widgets::leftPaneWidth, this);
 

@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QStyle>
+#include <QTreeView>
 
 #include "catalogue/typed_text.h"
 #include "catalogue_ui/keycompleter.h"
@@ -15,6 +18,10 @@
 namespace tl::catalogue_ui {
 
 namespace {
+
+// The file-open dialog shows its places and every column of its detailed list at this size.
+constexpr QSize fileDialogSize(760, 460);
+constexpr int fileDialogPlacesWidth = 150;
 
 QLabel *makeLabel(const QString &caption, const char *name, int x, int y, QWidget *parent)
 {
@@ -81,6 +88,19 @@ TFileForm::TFileForm(QWidget *parent)
     OpenDlg1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDlg1->setFileMode(QFileDialog::AnyFile);
     OpenDlg1->setAcceptMode(QFileDialog::AcceptOpen);
+    // Titled "Open" by default, like the open window, which is easily taken for it.
+    OpenDlg1->setWindowTitle(QStringLiteral("Choose the document file"));
+    OpenDlg1->resize(fileDialogSize);
+    // The dialog gives its columns fixed widths that cut their texts ("808...tes"); they
+    // take what their texts need, and the name the rest.
+    if (auto *list = OpenDlg1->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *columns = list->header();
+        columns->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < columns->count(); ++column)
+            columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto *places = OpenDlg1->findChild<QSplitter *>(QStringLiteral("splitter")))
+        places->setSizes({fileDialogPlacesWidth, fileDialogSize.width() - fileDialogPlacesWidth});
 
     connect(RxSpeedButton1, &widgets::FlatButton::activated, this, &TFileForm::RxSpeedButton1Click);
 }

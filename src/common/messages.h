@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,12 @@ inline constexpr std::string_view recordsFileName = "tlrecs.tdb";
 inline constexpr std::string_view treeFileName = "tltree.trc";
 
 std::string fileChangedWhileRead(std::string_view path);
+
+// Hints of the main window: where to start while nothing is open, and how many headings the
+// closed drop-down box holds ("1,234 headings: choose one").
+inline constexpr std::string_view openHint =
+    "Open a document: DB Explorer \xE2\x80\xBA Show DB Explorer"; // U+203A between the two
+std::string headingsToChoose(std::size_t count);
 
 // A key offered for a document, as the key field's list shows it: "## (365 headings)", or
 // "(about 365 headings)" when counted in the document's first part only.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/error.h"
@@ -43,35 +44,58 @@ void DocumentFile::checkUnchanged() const
         failChanged();
 }
 
-DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen)
+std::string_view DocumentFile::head(std::size_t bytes)
+{
+    if (!headRead_) {
+        headRead_ = true;
+        head_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, size_)));
+        const ssize_t got = fileio::readSome(fd_.get(), head_.data(), head_.size());
+        if (got < 0)
+            fail();
+        if (static_cast<std::size_t>(got) < head_.size())
+            failChanged(); // cut since it was opened
+    }
+    return head_;
+}
+
+DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen, const Recode &recode)
 {
     DocTextBuilder builder(static_cast<std::size_t>(size_));
     chunkBytes = chunkBytes ? chunkBytes : 1;
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
+    // Takes the next piece of the file; false once a NUL has ended the text.
+    const auto take = [&](std::string_view piece, bool last) {
+        const bool ascii = isAscii(piece);
+        asciiOnly_ = asciiOnly_ && ascii;
+        const std::size_t from = builder.written().size();
+        const std::string_view bytes = recode ? recode(piece, last) : piece;
+        const bool more = builder.append(bytes);
+        const std::size_t to = builder.written().size();
+        if (!ascii && to > from)
+            highStretches_.push_back({from, to});
+        if (seen && !bytes.empty())
+            seen(builder.written(), false);
+        return more;
+    };
     // The lock binds no other writer: the bytes read must come to the size at opening, with
     // the end of the file exactly there, and size and time must not have moved by the end.
-    std::uint64_t total = 0;
-    for (;;) {
+    read_ = head_.size();
+    bool more = head_.empty() || take(head_, read_ == size_);
+    // When head() has read up to the size at opening, a file grown since shows at the end.
+    bool atEnd = headRead_ && read_ == size_;
+    while (more && !atEnd) {
         const ssize_t got = fileio::readSome(fd_.get(), chunk.get(), chunkBytes);
         if (got < 0)
             fail();
-        total += static_cast<std::uint64_t>(got);
-        if (total > size_)
+        read_ += static_cast<std::uint64_t>(got);
+        if (read_ > size_)
             failChanged(); // extended: stop before it grows any further
         const std::string_view piece(chunk.get(), static_cast<std::size_t>(got));
-        if (!piece.empty()) {
-            asciiOnly_ = asciiOnly_ && isAscii(piece);
-            const bool more = builder.append(piece);
-            if (seen)
-                seen(builder.written(), false);
-            if (!more)
-                break;
-        }
-        if (piece.size() < chunkBytes) { // the end of the file
-            if (total != size_)
-                failChanged(); // cut
-            break;
-        }
+        atEnd = piece.size() < chunkBytes;
+        if (atEnd && read_ != size_)
+            failChanged(); // cut
+        if (!piece.empty() || (atEnd && recode))
+            more = take(piece, atEnd);
     }
     checkUnchanged(); // rewritten in place, or cut after the last read
     DocText text = builder.finish();

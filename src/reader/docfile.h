@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fileio.h"
+#include "reader/detect.h"
 #include "reader/doctext.h"
 
 namespace tl::reader {
@@ -30,19 +32,33 @@ public:
     // more with `complete` set.
     using TextSeen = std::function<void(std::string_view text, bool complete)>;
 
+    // Turns each piece of the file into the bytes the text is made of (from another
+    // encoding); `last` when no piece follows. What it gives is valid until the next call.
+    using Recode = std::function<std::string_view(std::string_view piece, bool last)>;
+
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
+    // Bytes read so far by readText.
+    std::uint64_t bytesRead() const { return read_; }
 
-    // All the file's bytes in their normalised form, read `chunkBytes` at a time. A partial
-    // or mixed text is never given as the document: a read error fails like an open error,
-    // and a file that another program cuts, extends or rewrites meanwhile fails with its own
-    // message.
-    DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {});
+    // The file's first `bytes` bytes (all of them when it is shorter), read once: readText()
+    // goes on after them. Only before readText().
+    std::string_view head(std::size_t bytes);
+
+    // All the file's bytes in their normalised form, read `chunkBytes` at a time, through
+    // `recode` when it is given. A partial or mixed text is never given as the document: a
+    // read error fails like an open error, and a file that another program cuts, extends or
+    // rewrites meanwhile fails with its own message.
+    DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {},
+                     const Recode &recode = {});
 
     // After readText: whether every byte read was below 128, so the text is plain ASCII.
     // Checked on each chunk while it is in the cache, which a later pass over a large text
     // would not find.
     bool asciiOnly() const { return asciiOnly_; }
+    // After readText: the stretches of the text made from the chunks that held bytes above
+    // 127, in order (for deciding its encoding).
+    const std::vector<TextStretch> &highStretches() const { return highStretches_; }
 
 private:
     [[noreturn]] void fail() const;
@@ -53,8 +69,12 @@ private:
     fileio::Fd fd_; // closing it drops the lock
     // Size and modification time at opening, to tell a file that changes while it is read.
     std::uint64_t size_ = 0;
+    std::uint64_t read_ = 0;
     std::timespec modified_{};
+    std::string head_;
+    bool headRead_ = false;
     bool asciiOnly_ = true;
+    std::vector<TextStretch> highStretches_;
 };
 
 } // namespace tl::reader

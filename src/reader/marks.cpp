@@ -46,9 +46,10 @@ void VisitCounter::visit(std::uint64_t visits, ProgressSink &sink)
     count_ = total % (interval_ + 1);
 }
 
-MarkScanner::MarkScanner(std::string_view key, const kernels::Kernels &k)
+MarkScanner::MarkScanner(std::string_view key, const kernels::Kernels &k, TextEncoding encoding)
     : kernels_(k), key_(key),
-      searchable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos)
+      searchable_(!key.empty() && key.find_first_of("\r\n") == std::string_view::npos),
+      starts_(encoding)
 {
 }
 
@@ -79,9 +80,16 @@ void MarkScanner::scan(std::string_view text, bool complete)
                                       ? kernels_.scanMarks(text.data(), length, &from, key_.data(),
                                                            k, hits, std::size(hits))
                                       : 0;
-        for (std::size_t i = 0; i < found; ++i) {
+        bool inside = false; // a hit inside another character
+        for (std::size_t i = 0; i < found && !inside; ++i) {
             const kernels::MarkHit &hit = hits[i];
             visits_ += hit.mark - next_ + 1;
+            if (starts_.checks() && !starts_.at(text, hit.mark)) {
+                // The hits after it passed over the rest of its line: search again.
+                next_ = hit.mark + 1;
+                inside = true;
+                continue;
+            }
             marks_.markPos.push_back(static_cast<Position>(hit.mark) + 1);
             if (hit.lineEnd == std::string_view::npos) {
                 lastMark_ = hit.mark; // its CR is yet to come
@@ -92,7 +100,7 @@ void MarkScanner::scan(std::string_view text, bool complete)
                 next_ = hit.lineEnd + 1; // the LF after the CR is the next visit
             }
         }
-        if (inMarkedLine_)
+        if (inMarkedLine_ || inside)
             continue;
         // A key starting in the last k - 1 bytes may still be completed by what follows.
         const std::size_t endOfSearch = length >= k ? length - k + 1 : 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/encoding.h"
 #include "reader/kernels.h"
 #include "reader/scan.h"
 
@@ -35,10 +36,13 @@ struct Marks {
 // scan() goes on where the last one stopped, so the text can be scanned piece by piece while
 // it is still hot from being written, with the same marks as one scan of the whole. Every
 // position is visited in turn, a mark is taken where the key starts, and the rest of a marked
-// line up to its CR is passed over. A key holding CR or LF finds no mark.
+// line up to its CR is passed over. A key holding CR or LF finds no mark. In a text of a CJK
+// code page, a key found inside another character is no mark: the scan goes on at the next
+// byte, as after any position without a mark.
 class MarkScanner {
 public:
-    explicit MarkScanner(std::string_view key, const kernels::Kernels &k = kernels::best());
+    explicit MarkScanner(std::string_view key, const kernels::Kernels &k = kernels::best(),
+                         TextEncoding encoding = TextEncoding::Utf8);
 
     // About how long the whole text will be, so that the lists of marks can be sized once
     // from what the first pieces hold rather than grown by doubling.
@@ -56,6 +60,7 @@ private:
     const kernels::Kernels &kernels_;
     std::string key_;
     bool searchable_;
+    CharacterStarts starts_;
     std::size_t next_ = 0;      // the next visit, or where the CR search of a marked line goes on
     bool inMarkedLine_ = false; // looking for the CR that ends the last mark's line
     std::size_t lastMark_ = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reader/doctext.h"
+#include "reader/encoding.h"
 
 namespace tl::reader {
 
@@ -32,16 +34,39 @@ public:
     virtual void advance() = 0;
 };
 
+// Told how far the reading of a document has come, apart from the sink: once the file is
+// open (nothing read yet), then after each piece read, all before the sink's begin. The scan
+// loop keeps pace with the reading, so this is the scan's progress too. Whatever read()
+// throws ends the scan and leaves ScanContents, the document closed and nothing kept.
+class ReadingProgress {
+public:
+    virtual ~ReadingProgress() = default;
+    virtual void read(std::uint64_t bytes, std::uint64_t fileSize) = 0;
+};
+
 struct ScanResult {
     DocText text;                  // doc_text
     std::vector<Position> markPos; // strictly increasing
     std::vector<Title> titles;     // titles[k] belongs to markPos[k]
-    bool asciiOnly = false;        // true when every byte of the text is below 128
+    bool asciiOnly = false;        // true when every byte of the file is below 128
+    // How the text's bytes are decoded: the document's encoding, but UTF-8 for UTF-16, whose
+    // text is converted while it is read.
+    TextEncoding encoding = TextEncoding::Utf8;
+    TextEncoding documentEncoding = TextEncoding::Utf8; // as chosen, or as decided
+    std::size_t keyLength = 0;                          // bytes of the key in the text's encoding
 };
 
 // Reads the document at `path` (held without sharing while it is read and scanned),
-// normalises it and finds every mark of `key`. Throws "Cannot open file %s" when the file
-// cannot be opened; the sink then receives nothing.
-ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink);
+// normalises it and finds every mark of `key` in its encoding: `chosen`, or else decided
+// from its bytes. The key is given as typed (UTF-8, or bytes of old) and looked for in the
+// document's encoding. Throws "Cannot open file %s" when the file cannot be opened; the sink
+// and `reading` then receive nothing.
+//
+// Undecided, UTF-8 and plain ASCII documents are read and searched byte for byte as they
+// are; a UTF-16 one is converted to UTF-8 while it is read, and its positions count the
+// bytes of that text.
+ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink,
+                        std::optional<TextEncoding> chosen = std::nullopt,
+                        ReadingProgress *reading = nullptr);
 
 } // namespace tl::reader

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "common/utf8.h"
 #include "reader/section.h"
 
 namespace tl::reader {
 
-void ReaderState::open(std::string key, std::string path, ProgressSink &sink)
+void ReaderState::open(std::string key, std::string path, ProgressSink &sink,
+                       std::optional<TextEncoding> chosen, ReadingProgress *reading)
 {
     cur_mark_ = std::move(key);
     cur_path_ = std::move(path);
@@ -15,11 +15,11 @@ void ReaderState::open(std::string key, std::string path, ProgressSink &sink)
     // next one keeps the peak to one document.
     releaseDocument();
 
-    ScanResult result = ScanContents(cur_mark_, cur_path_, sink);
-    // The read has seen every byte while it was in the cache: a plain ASCII text needs no
-    // second pass.
-    encoding_ = result.asciiOnly || isValidUtf8(result.text.view()) ? TextEncoding::Utf8
-                                                                    : TextEncoding::Latin1;
+    chosen_ = chosen;
+    ScanResult result = ScanContents(cur_mark_, cur_path_, sink, chosen, reading);
+    encoding_ = result.encoding;
+    documentEncoding_ = result.documentEncoding;
+    keyLength_ = result.keyLength;
     doc_text_ = std::move(result.text);
     mark_pos_ = std::move(result.markPos);
     titles_ = std::move(result.titles);
@@ -29,6 +29,7 @@ void ReaderState::reset()
 {
     cur_mark_.clear();
     cur_path_.clear();
+    chosen_.reset();
     releaseDocument();
 }
 
@@ -38,11 +39,13 @@ void ReaderState::releaseDocument()
     mark_pos_ = {};
     titles_ = {};
     encoding_ = TextEncoding::Utf8;
+    documentEncoding_ = TextEncoding::Utf8;
+    keyLength_ = 0;
 }
 
 std::string_view ReaderState::section(std::size_t k) const
 {
-    return ShowSection(doc_text_.view(), mark_pos_, cur_mark_.size(), k);
+    return ShowSection(doc_text_.view(), mark_pos_, keyLength_, k);
 }
 
 } // namespace tl::reader

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ namespace tl::reader {
 // The open document, one for the whole run: the key and path of the entry opened last, its
 // text, the positions of its marks with their titles, and how the text is to be decoded.
 //
+// - A document is read in the encoding chosen for it, or else in the one decided from its
+//   bytes (see ScanContents), and its key is looked for in that encoding.
 // - At first and after reset() nothing is open: no key, no path, no text, no marks.
 // - open() stores the key and path, then gives the previous text and marks back before it
 //   reads the next document, so that no more than one document is held at a time. When the
@@ -30,9 +33,13 @@ public:
     ReaderState(const ReaderState &) = delete;
     ReaderState &operator=(const ReaderState &) = delete;
 
-    // Reads the document at `path` and finds every mark of `key`, telling `sink` the
-    // progress. Throws "Cannot open file %s" when the document cannot be opened.
-    void open(std::string key, std::string path, ProgressSink &sink);
+    // Reads the document at `path` in the encoding `chosen` (decided from its bytes when
+    // none is) and finds every mark of `key`, telling `sink` the progress, and `reading` how
+    // far the reading has come. Throws "Cannot open file %s" when the document cannot be
+    // opened; whatever `reading` throws leaves the same way.
+    void open(std::string key, std::string path, ProgressSink &sink,
+              std::optional<TextEncoding> chosen = std::nullopt,
+              ReadingProgress *reading = nullptr);
     // Back to nothing open; the text and marks are given back.
     void reset();
 
@@ -40,9 +47,15 @@ public:
     const std::string &cur_path() const { return cur_path_; }
     std::string_view doc_text() const { return doc_text_.view(); }
     const std::vector<Position> &mark_pos() const { return mark_pos_; }
-    // Decided once per document: UTF-8 when the text is plain ASCII or valid UTF-8 as a whole,
-    // else one byte per character.
+    // How the bytes of doc_text() are decoded: the document's encoding, but UTF-8 for a UTF-16
+    // document, whose text is converted while it is read.
     TextEncoding encoding() const { return encoding_; }
+    // The document's own encoding, as chosen or as decided once per open.
+    TextEncoding documentEncoding() const { return documentEncoding_; }
+    // The encoding chosen for the document; none when it was decided from its bytes.
+    std::optional<TextEncoding> chosenEncoding() const { return chosen_; }
+    // The bytes of the key as found in the text (cur_mark() is the key as typed).
+    std::size_t keyLength() const { return keyLength_; }
 
     // The contents entries: one per mark.
     std::size_t entries() const { return mark_pos_.size(); }
@@ -63,6 +76,9 @@ private:
     std::vector<Position> mark_pos_;
     std::vector<Title> titles_; // titles_[k] belongs to mark_pos_[k]
     TextEncoding encoding_ = TextEncoding::Utf8;
+    TextEncoding documentEncoding_ = TextEncoding::Utf8;
+    std::optional<TextEncoding> chosen_;
+    std::size_t keyLength_ = 0;
 };
 
 } // namespace tl::reader

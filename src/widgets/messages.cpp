@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +37,11 @@ constexpr qsizetype fewestShownChars = 80;
 
 constexpr QChar ellipsis(0x2026);
 
+// A title bar holds the window's icon and up to three buttons besides the title, each in a
+// square about twice as tall as the title's text.
+constexpr int titleBarSquares = 4;
+constexpr int titleBarSquareLines = 2;
+
 // The first `chars` characters of `text` and an ellipsis; no surrogate pair is cut in two.
 QString cutText(const QString &text, qsizetype chars)
 {
@@ -68,6 +74,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        makeRoomForTitle();
         const QRect area = screenArea();
         QString shown = text();
         while (frameGeometry().height() > area.height() && shown.size() > fewestShownChars) {
@@ -82,8 +89,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QMessageBox::resizeEvent(event);
-        if (isVisible())
+        if (isVisible()) {
+            makeRoomForTitle();
             keepOnScreen();
+        }
     }
 
 private:
@@ -91,6 +100,24 @@ private:
     {
         QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
         return shownOn ? shownOn->availableGeometry() : QRect();
+    }
+
+    // The box's own measure leaves a window manager too little room for a short title, which
+    // it then cuts ("Info...ion"): the box is made as wide as its title needs, set in bold
+    // as title bars usually are.
+    void makeRoomForTitle()
+    {
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int needed = metrics.horizontalAdvance(windowTitle()) +
+                           titleBarSquares * titleBarSquareLines * metrics.height();
+        const int widest = screenArea().width() - (frameGeometry().width() - width());
+        const int wanted = std::min(needed, widest);
+        if (width() >= wanted)
+            return;
+        setFixedSize(wanted, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted)
+                                                           : height());
     }
 
     void keepOnScreen()

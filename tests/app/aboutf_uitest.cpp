@@ -97,6 +97,26 @@ TEST_F(AboutWindowTest, LooksAsDescribed)
         EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
+// The places suit a narrower font than the one shown: a caption must not run into what
+// follows it on its line, and the two links stay one above the other.
+TEST_F(AboutWindowTest, CaptionsLeaveRoomForWhatFollowsThem)
+{
+    const std::pair<const QWidget *, const QWidget *> lines[] = {
+        {about.Label1, about.www_l}, {about.Label2, about.email_l}, {about.Label4, about.Label5}};
+    for (const auto &[caption, next] : lines) {
+        SCOPED_TRACE(next->objectName().toStdString());
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(
+                                        static_cast<const QLabel *>(caption)->text()));
+        EXPECT_LT(caption->geometry().right(), next->x() - 2);
+        EXPECT_EQ(caption->y(), next->y());
+    }
+    EXPECT_GE(about.www_l->x(), 56);
+    EXPECT_EQ(about.www_l->x(), about.email_l->x());
+    EXPECT_EQ(about.www_l->y(), 168);
+    EXPECT_EQ(about.email_l->y(), 192);
+    EXPECT_GE(about.Label5->x(), 184);
+}
+
 TEST_F(AboutWindowTest, LinksStartInTheirOwnColours)
 {
     const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);

@@ -7,7 +7,9 @@
 #include <QTextBlock>
 
 #include "app/contentsdrop.h"
+#include "app/doctextedge.h"
 #include "app_driver.h"
+#include "reader/encoding.h"
 
 namespace tl::test {
 using namespace tl::app;
@@ -142,8 +144,11 @@ TEST_F(LongTextTest, HugeTitlesShowCutWithoutBreakingACharacter)
             open("## " + c.title + "\nbody\n## short\n", mode);
             QAbstractItemModel *model = contents(mode);
             ASSERT_EQ(model->rowCount(), 2);
-            const QString full = c.utf8 ? QString::fromUtf8(c.title.data(), c.title.size())
-                                        : QString::fromLatin1(c.title.data(), c.title.size());
+            // Not UTF-8, the title is one byte per character in whatever encoding is decided.
+            const reader::TextEncoding encoding = main->readerState().encoding();
+            EXPECT_EQ(encoding == reader::TextEncoding::Utf8, c.utf8);
+            EXPECT_EQ(reader::isSingleByte(encoding), !c.utf8);
+            const QString full = documentText(c.title, encoding);
             for (int role : {Qt::DisplayRole, Qt::ToolTipRole}) {
                 SCOPED_TRACE(role == Qt::DisplayRole ? "shown" : "tip");
                 QString shown = model->index(0, 0).data(role).toString();

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 
 #include "app/contentsdrop.h"
+#include "app/encodingmenu.h"
 #include "app/placekeeper.h"
 #include "app/readingview.h"
 #include "app/sectionpane.h"
@@ -363,6 +364,23 @@ TEST_F(PlaceKeeperTest, AnEncodingIsKeptPerDocumentUntilItChanges)
     EXPECT_EQ(keeper->encodingFor("doc.txt"), "KOI8-R");
     dir.write("doc.txt", longDocument() + "more\n");
     EXPECT_EQ(keeper->encodingFor("doc.txt"), "");
+}
+
+TEST_F(PlaceKeeperTest, TheEncodingMenuKeepsItsChoicesWithThePlaces)
+{
+    const auto koi8 = reader::encodingNamed("KOI8-R");
+    ASSERT_TRUE(koi8);
+    keeper->setEncodingFor("doc.txt", "KOI8-R");
+    EXPECT_EQ(main->encodingMenu()->choiceFor("doc.txt"), koi8);
+
+    restart();
+    EXPECT_EQ(main->encodingMenu()->choiceFor("doc.txt"), koi8);
+    EXPECT_FALSE(main->encodingMenu()->choiceFor("other.txt"));
+
+    // Without a keeper the menu forgets nothing it was not told in this run, and never
+    // reaches a keeper that is gone.
+    keeper.reset();
+    EXPECT_FALSE(main->encodingMenu()->choiceFor("doc.txt"));
 }
 
 } // namespace

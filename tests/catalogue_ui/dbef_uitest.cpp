@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
+#include "catalogue_ui/sectiontree.h"
 #include "common/messages.h"
 #include "gui_driver.h"
 #include "tempdir.h"
@@ -106,6 +108,9 @@ std::vector<std::string> shapeOf(const QTreeWidget *widget)
 
 const char untouched[] = "untouched";
 
+// Places in the sections tree, for drags and drops.
+enum class Zone { Label, Indent, Button, RightOfLabel, BelowLast };
+
 // The editor, its dialogs and a main window to own them, in the program's order.
 class EditorTest : public testing::Test {
 protected:
@@ -116,7 +121,8 @@ protected:
         folderForm = new TFolderForm(&main);
         fileForm = new TFileForm(&main);
         form->setDialogs(folderForm, fileForm);
-        folder = form->findChild<QTreeWidget *>(QStringLiteral("folder"));
+        sections = form->findChild<SectionTree *>(QStringLiteral("folder"));
+        folder = sections;
         fileList = form->findChild<QTreeWidget *>(QStringLiteral("file_list"));
         menuBar = form->findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
     }
@@ -191,6 +197,24 @@ protected:
         return {10, folder->visualItemRect(last).bottom() + 8};
     }
 
+    // A point of that zone on the target's row (below the last row for BelowLast).
+    QPoint pointOf(Zone zone, const std::string &target) const
+    {
+        switch (zone) {
+        case Zone::Label:
+            return labelPoint(target);
+        case Zone::Indent:
+            return indentPoint(target);
+        case Zone::Button:
+            return buttonPoint(target);
+        case Zone::RightOfLabel:
+            return rightOfLabelPoint(target);
+        case Zone::BelowLast:
+            break;
+        }
+        return belowLastPoint();
+    }
+
     void clickNode(const std::string &label)
     {
         QTreeWidgetItem *node = item(label);
@@ -219,23 +243,33 @@ protected:
         pressKeyIn(form, key, modifiers);
     }
 
-    // Synthetic drag of something over the sections tree, ending in a drop at `point`.
-    // Returns whether the tree accepted it while dragging over.
+    // Synthetic drag of something over the sections tree to `point`, as far as the tree's
+    // answer: whether it accepts the drag there.
+    bool dragOver(const QPoint &point, bool fromSectionTree = true)
+    {
+        dragData.clear();
+        if (fromSectionTree)
+            dragData.setData(QLatin1String(TDBForm::sectionDragFormat), QByteArray("x"));
+        else
+            dragData.setText(QStringLiteral("some text from elsewhere"));
+        QWidget *viewport = folder->viewport();
+        QDragEnterEvent enter(point, Qt::MoveAction, &dragData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, &dragData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        return enter.isAccepted() && move.isAccepted();
+    }
+    void leaveDrag()
+    {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(folder->viewport(), &leave);
+    }
+    // The same, ending in a drop at `point`.
     bool dropAt(const QPoint &point, bool fromSectionTree = true)
     {
-        QMimeData data;
-        if (fromSectionTree)
-            data.setData(QLatin1String(TDBForm::sectionDragFormat), QByteArray("x"));
-        else
-            data.setText(QStringLiteral("some text from elsewhere"));
-        QWidget *viewport = folder->viewport();
-        QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        const bool accepted = enter.isAccepted() && move.isAccepted();
-        QDropEvent drop(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &drop);
+        const bool accepted = dragOver(point, fromSectionTree);
+        QDropEvent drop(QPointF(point), Qt::MoveAction, &dragData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(folder->viewport(), &drop);
         return accepted;
     }
 
@@ -304,9 +338,11 @@ protected:
     TDBForm *form = nullptr;
     TFolderForm *folderForm = nullptr;
     TFileForm *fileForm = nullptr;
-    QTreeWidget *folder = nullptr;
+    SectionTree *sections = nullptr;
+    QTreeWidget *folder = nullptr; // the same tree, as the program's code sees it
     QTreeWidget *fileList = nullptr;
     QMenuBar *menuBar = nullptr;
+    QMimeData dragData; // what the synthetic drags carry
 };
 
 // ---- tests
@@ -443,6 +479,47 @@ TEST_F(EditorTest, SelectingNodesAndRowsWritesNothing)
     clickNode("D");
     clickRow(0);
     EXPECT_TRUE(filesUntouched());
+}
+
+// ---- the selection shows only while its pane has the focus
+
+// How many pixels of a row of a view, from its left edge, show the selection colour.
+int highlightedPixels(QTreeWidget *view, QTreeWidgetItem *row)
+{
+    const QImage shot = view->viewport()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect rowRect = view->visualItemRect(row);
+    const QRect area(0, rowRect.top(), view->viewport()->width(), rowRect.height());
+    const QSet<QRgb> selection = {
+        view->palette().color(QPalette::Active, QPalette::Highlight).rgb(),
+        view->palette().color(QPalette::Inactive, QPalette::Highlight).rgb()};
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += selection.contains(shot.pixel(QPoint(x, y) * ratio));
+    return count;
+}
+
+TEST_F(EditorTest, SelectionShowsOnlyWhileItsPaneHasTheFocusIndentationIncluded)
+{
+    open(base);
+    clickNode("D"); // a subsection: its row has an indentation left of its label
+    clickRow(0);
+    ASSERT_EQ(QApplication::focusWidget(), fileList);
+    EXPECT_EQ(highlightedPixels(folder, item("D")), 0) << "the entries list has the focus";
+    EXPECT_GT(highlightedPixels(fileList, fileList->topLevelItem(0)), 0);
+
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), folder);
+    EXPECT_GT(highlightedPixels(folder, item("D")), 0);
+    EXPECT_EQ(highlightedPixels(fileList, fileList->topLevelItem(0)), 0);
+
+    whenModalShown([&](QWidget *dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !folder->hasFocus(); }, patientMs));
+        EXPECT_EQ(highlightedPixels(folder, item("D")), 0) << "a dialog is up";
+        buttonOf(dialog, "RxSpeedButton2")->click(); // "Cancel"
+    });
+    clickMenu(QStringLiteral("Edit"), QStringLiteral("Edit section"));
 }
 
 // ---- menus and shortcuts
@@ -891,8 +968,6 @@ TEST_F(EditorTest, CloseDBSavesAndEndsTheShowingTheCloseBoxOnlyEndsIt)
 
 // ---- moving a section by drag and drop
 
-enum class Zone { Label, Indent, Button, RightOfLabel, BelowLast };
-
 struct DropCase {
     const char *name;
     const char *dragged;
@@ -905,25 +980,7 @@ struct DropCase {
 
 const std::vector<std::string> unchanged = {"0:A", "1:C", "1:D", "2:F", "0:B"};
 
-class EditorDrop : public EditorTest, public testing::WithParamInterface<DropCase> {
-protected:
-    QPoint pointOf(Zone zone, const std::string &target) const
-    {
-        switch (zone) {
-        case Zone::Label:
-            return labelPoint(target);
-        case Zone::Indent:
-            return indentPoint(target);
-        case Zone::Button:
-            return buttonPoint(target);
-        case Zone::RightOfLabel:
-            return rightOfLabelPoint(target);
-        case Zone::BelowLast:
-            break;
-        }
-        return belowLastPoint();
-    }
-};
+class EditorDrop : public EditorTest, public testing::WithParamInterface<DropCase> {};
 
 TEST_P(EditorDrop, ZoneUnderTheDropPointChoosesTheMove)
 {
@@ -969,6 +1026,12 @@ INSTANTIATE_TEST_SUITE_P(Zones, EditorDrop, testing::Values(
              {"0:A", "1:B", "1:C", "1:D", "2:F"}, {"A"}},
     DropCase{"indent_of_deeper_node", "C", Zone::Indent, "F", true,
              {"0:A", "1:D", "2:C", "2:F", "0:B"}, {"D"}},
+    // A top-level row has no indentation left of its button; the strip left of the button
+    // stands in for it, or nothing could go before the first section.
+    DropCase{"indent_of_first_top_level_places_first", "B", Zone::Indent, "A", true,
+             {"0:B", "0:A", "1:C", "1:D", "2:F"}, {"A"}},
+    DropCase{"top_level_expand_button_does_nothing", "B", Zone::Button, "A", true, unchanged,
+             {"A"}},
     DropCase{"expand_button_does_nothing", "B", Zone::Button, "D", true, unchanged, {"A", "D"}},
     DropCase{"right_of_label_does_nothing", "B", Zone::RightOfLabel, "C", true, unchanged, {}},
     DropCase{"onto_itself_does_nothing", "A", Zone::Label, "A", true, unchanged, {"A"}},
@@ -978,6 +1041,111 @@ INSTANTIATE_TEST_SUITE_P(Zones, EditorDrop, testing::Values(
     DropCase{"drag_from_elsewhere_is_refused", "B", Zone::Label, "C", false, unchanged, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 // clang-format on
+
+// ---- what a drag shows before the drop
+
+struct IndicatorCase {
+    const char *name;
+    const char *dragged;
+    Zone zone; // where the pointer rests
+    const char *target;
+    bool fromSectionTree;
+    SectionTree::Zone shown; // Nothing: no indicator
+};
+
+class EditorDragIndicator : public EditorTest, public testing::WithParamInterface<IndicatorCase> {};
+
+TEST_P(EditorDragIndicator, ShowsWhereTheDropWouldPutTheSection)
+{
+    const IndicatorCase &c = GetParam();
+    open(tree);
+    clickNode(c.dragged);
+
+    dragOver(pointOf(c.zone, c.target), c.fromSectionTree);
+    const SectionTree::DropIndicator shown = sections->dropIndicator();
+    EXPECT_EQ(shown.zone, c.shown);
+    if (c.shown == SectionTree::Zone::Label || c.shown == SectionTree::Zone::Indent) {
+        const QRect row = folder->visualItemRect(item(c.target));
+        EXPECT_EQ(shown.area.left(), row.left()) << "from where the target's label starts";
+        if (c.shown == SectionTree::Zone::Label) {
+            EXPECT_EQ(shown.area.top(), row.top());
+            EXPECT_EQ(shown.area.height(), row.height());
+        } else {
+            EXPECT_LE(shown.area.height(), 3) << "a line";
+            EXPECT_NEAR(shown.area.center().y(), row.top(), 2) << "above the target";
+        }
+    }
+    if (c.shown == SectionTree::Zone::BelowLast) {
+        const QRect last = folder->visualItemRect(item("B"));
+        EXPECT_EQ(shown.area.left(), folder->visualItemRect(item("A")).left())
+            << "from where a top-level label starts";
+        EXPECT_LE(shown.area.height(), 3) << "a line";
+        EXPECT_NEAR(shown.area.center().y(), last.bottom(), 3) << "under the last row";
+    }
+
+    leaveDrag();
+    EXPECT_EQ(sections->dropIndicator().zone, SectionTree::Zone::Nothing);
+    EXPECT_EQ(shapeOf(form->catalogue()), unchanged);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Zones, EditorDragIndicator, testing::Values(
+    IndicatorCase{"label_frames_the_target", "B", Zone::Label, "C", true,
+                  SectionTree::Zone::Label},
+    IndicatorCase{"indent_draws_a_line_above", "B", Zone::Indent, "D", true,
+                  SectionTree::Zone::Indent},
+    IndicatorCase{"indent_of_first_top_level", "B", Zone::Indent, "A", true,
+                  SectionTree::Zone::Indent},
+    IndicatorCase{"below_last_draws_a_line_under_it", "D", Zone::BelowLast, "", true,
+                  SectionTree::Zone::BelowLast},
+    IndicatorCase{"expand_button_shows_nothing", "B", Zone::Button, "D", true,
+                  SectionTree::Zone::Nothing},
+    IndicatorCase{"right_of_label_shows_nothing", "B", Zone::RightOfLabel, "C", true,
+                  SectionTree::Zone::Nothing},
+    IndicatorCase{"onto_itself_shows_nothing", "A", Zone::Label, "A", true,
+                  SectionTree::Zone::Nothing},
+    IndicatorCase{"onto_own_subsection_shows_nothing", "A", Zone::Label, "F", true,
+                  SectionTree::Zone::Nothing},
+    IndicatorCase{"before_itself_shows_nothing", "D", Zone::Indent, "D", true,
+                  SectionTree::Zone::Nothing},
+    IndicatorCase{"drag_from_elsewhere_shows_nothing", "B", Zone::Label, "C", false,
+                  SectionTree::Zone::Nothing}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(EditorTest, DragIndicatorIsDrawnAndGoesWithTheDrop)
+{
+    open(tree);
+    clickNode("B");
+    clickRow(0); // the tree's own selection shows no colour now
+    const QRect row = folder->visualItemRect(item("D"));
+    const QColor mark = folder->palette().color(QPalette::Active, QPalette::Highlight);
+    auto markedAboveD = [&] {
+        const QImage shot = folder->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        int marked = 0;
+        for (int x = row.left() + 10; x < row.right(); ++x)
+            marked += shot.pixelColor(QPoint(x, row.top()) * ratio) == mark;
+        return marked;
+    };
+    EXPECT_EQ(markedAboveD(), 0);
+    dragOver(indentPoint("D"));
+    EXPECT_GT(markedAboveD(), row.width() / 2);
+    dropAt(buttonPoint("D")); // a drop that moves nothing
+    EXPECT_EQ(markedAboveD(), 0);
+    EXPECT_EQ(shapeOf(form->catalogue()), unchanged);
+}
+
+TEST_F(EditorTest, CollapsedSectionOpensWhenADragRestsOnIt)
+{
+    open(tree);
+    clickNode("B");
+    item("A")->setExpanded(false);
+    dragOver(indentPoint("A"));
+    dragOver(labelPoint("A"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("A")->isExpanded(); }, patientMs));
+    leaveDrag();
+}
 
 TEST_F(EditorTest, StartingToDragASectionSelectsItAndTheListFollows)
 {
@@ -1129,20 +1297,19 @@ TEST_F(EditorTest, ScreenshotWhenAskedFor)
     const QByteArray out = qgetenv("TL_EDITOR_SCREENSHOT");
     if (out.isEmpty())
         GTEST_SKIP() << "set TL_EDITOR_SCREENSHOT to a PNG path to make the picture";
-    open({
-        {0, "Manuals", "Manuals", {}},
-        {1, "Editors", "Editors", {{"Text editor guide", "##", "docs/editor.txt"}}},
-        {1,
-         "Shells",
-         "Shells",
-         {{"Shell handbook", "@@", "docs/shell.txt"}, {"Prompt tricks", "== ", "docs/prompt.txt"}}},
-        {0, "Stories", "Stories", {{"The long voyage", "Chapter", "books/voyage.txt"}}},
-        {1, "Short ones", "Short ones", {}},
-        {0, "Notes", "Notes", {}},
-    });
-    form->resize(560, 300);
-    clickNode("Shells");
-    clickRow(0);
+    // The demo's catalogue, as ./dev run shows it.
+    const std::filesystem::path examples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+    for (const char *name : {"tltree.trc", "tlrecs.tdb"})
+        std::filesystem::copy_file(examples / name, dir.path() / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    form->loadCatalogue(
+        [this](catalogue::TCatalogueTree &tree) { catalogue::LoadDB(tree, dir.dir()); });
+    show();
+    form->resize(720, 320);
+    clickNode("Travel");
+    fileList->resizeColumnToContents(0); // as a person widens the column to read the names
+    clickRow(1);
     pressKey(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), folder);
     ASSERT_TRUE(form->grab().save(QString::fromLocal8Bit(out), "PNG"));

@@ -5,9 +5,11 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
@@ -518,6 +520,41 @@ TEST(ChooseFile, ChosenFileFillsThePathWithItsFullPathAndTheNextUseStartsThere)
     EXPECT_EQ(startedWith, QString::fromStdString(dir.file("guide.txt")));
     EXPECT_EQ(pathAfter, QString::fromStdString(dir.file("new.txt")));
     EXPECT_EQ(tl::widgets::fieldBytes(partOf(form, "fpath")), dir.file("new.txt"));
+}
+
+// The file-open dialog was titled "Open", as the open window is, and cut its columns
+// ("808...tes"); each column shows its texts whole.
+TEST(ChooseFile, FileDialogHasItsOwnTitleAndShowsItsColumnsWhole)
+{
+    tl::test::TempDir dir;
+    dir.write("a document with a long name.txt", std::string(808, 'x'));
+    TFileForm form;
+    QString title;
+    std::vector<std::pair<int, int>> columnNeeds; // width, what its texts need
+    showOnce(form, buttonOf(form, "RxSpeedButton3"), [&] {
+        tl::test::whenModalShown([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            title = dialog->windowTitle();
+            dialog->setDirectory(QString::fromStdString(dir.dir()));
+            // QTreeView hides the measure that every item view offers.
+            QAbstractItemView *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; },
+                                tl::test::patientMs));
+            const QHeaderView *columns = static_cast<QTreeView *>(list)->header();
+            for (int column = 0; column < columns->count(); ++column)
+                columnNeeds.emplace_back(columns->sectionSize(column),
+                                         list->sizeHintForColumn(column));
+            answerFileDialog(modal, QString());
+        });
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(title.toStdString(), "Choose the document file");
+    ASSERT_EQ(columnNeeds.size(), 4u) << "name, size, type, date";
+    for (const auto &[width, needed] : columnNeeds)
+        EXPECT_GE(width, needed);
 }
 
 // ---- the keys a document seems to use

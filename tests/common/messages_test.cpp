@@ -2,6 +2,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 #include "common/messages.h"
 
@@ -105,6 +106,17 @@ TEST(Messages, UserTextsAreCutToFitAScreen)
             EXPECT_EQ(m.make(t.text), m.before + t.shown + m.after);
         }
     }
+}
+
+TEST(Messages, HeadingsToChooseAreCountedInGroupsOfThree)
+{
+    const std::pair<std::size_t, std::string> table[] = {
+        {1, "1 heading: choose one"},           {2, "2 headings: choose one"},
+        {365, "365 headings: choose one"},      {1000, "1,000 headings: choose one"},
+        {99999, "99,999 headings: choose one"}, {1048576, "1,048,576 headings: choose one"},
+    };
+    for (const auto &[count, text] : table)
+        EXPECT_EQ(headingsToChoose(count), text) << count;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "case_names.h"
 #include "common/error.h"
 #include "progress_sinks.h"
+#include "reader/detect.h"
 #include "reader/docfile.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"
@@ -144,6 +146,90 @@ TEST(ScanProgress, CountsOnlyTheVisitsAroundMarkedLines)
     const std::string text = "## h\r\n" + std::string(242, 'x') + "\r\n";
     tl::test::scanWhole(text, "##", sink);
     EXPECT_EQ(sink.advances, 82);
+}
+
+// Notes what the reading tells, and whether the sink had begun by then.
+struct ReadingLog : tl::reader::ReadingProgress {
+    explicit ReadingLog(const CountingSink &sink) : sink_(sink) {}
+    std::vector<std::uint64_t> bytes;
+    std::uint64_t fileSize = 0;
+    bool toldAfterBegin = false;
+    void read(std::uint64_t read, std::uint64_t size) override
+    {
+        bytes.push_back(read);
+        fileSize = size;
+        toldAfterBegin = toldAfterBegin || sink_.begins > 0;
+    }
+
+private:
+    const CountingSink &sink_;
+};
+
+TEST(ScanProgress, ReadingIsToldPieceByPieceBeforeTheSinkBegins)
+{
+    constexpr std::uint64_t chunk = tl::reader::DocumentFile::defaultChunkBytes;
+    constexpr std::uint64_t head = tl::reader::headBytes;
+    const std::string threePieces = "## a\n" + std::string(2 * chunk, 'x') + "\n## b\n";
+    struct Case {
+        const char *what;
+        std::string file;
+        std::vector<std::uint64_t> told;
+    };
+    const Case cases[] = {
+        {"empty", "", {0}},
+        {"one piece", "## a\nbody\n", {0, 10}},
+        // The first few kilobytes, read to tell the encoding, come first.
+        {"three pieces", threePieces, {0, head, head + chunk, threePieces.size()}},
+    };
+    tl::test::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("doc.txt", c.file);
+        CountingSink alone;
+        const tl::reader::ScanResult expected = tl::reader::ScanContents("##", path, alone);
+
+        CountingSink sink;
+        ReadingLog reading(sink);
+        const tl::reader::ScanResult result =
+            tl::reader::ScanContents("##", path, sink, std::nullopt, &reading);
+        EXPECT_EQ(reading.bytes, c.told);
+        EXPECT_EQ(reading.fileSize, c.file.size());
+        EXPECT_FALSE(reading.toldAfterBegin);
+        // The sink hears exactly what it hears without the reading told.
+        EXPECT_EQ(sink.begins, alone.begins);
+        EXPECT_EQ(sink.advances, alone.advances);
+        EXPECT_EQ(marksOf(result), marksOf(expected));
+    }
+}
+
+TEST(ScanProgress, WhatTheReadingThrowsEndsTheScanAndFreesTheFile)
+{
+    struct Stop {};
+    struct Stopper : tl::reader::ReadingProgress {
+        int stopAt = 0;
+        int told = 0;
+        void read(std::uint64_t, std::uint64_t) override
+        {
+            if (told++ == stopAt)
+                throw Stop{};
+        }
+    };
+    tl::test::TempDir dir;
+    const std::string path = dir.write(
+        "doc.txt", "## a\n" + std::string(3 * tl::reader::DocumentFile::defaultChunkBytes, 'x'));
+    for (int stopAt : {0, 1, 2}) {
+        SCOPED_TRACE(stopAt);
+        CountingSink sink;
+        Stopper stopper;
+        stopper.stopAt = stopAt;
+        EXPECT_THROW(tl::reader::ScanContents("##", path, sink, std::nullopt, &stopper), Stop);
+        EXPECT_EQ(stopper.told, stopAt + 1);
+        EXPECT_EQ(sink.begins, 0);
+        EXPECT_EQ(sink.advances, 0u);
+        const int fd = open(path.c_str(), O_RDONLY);
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        close(fd);
+    }
 }
 
 class ScanFailure : public testing::Test {

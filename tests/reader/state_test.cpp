@@ -132,6 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
                              {"\xE2\x82"},
                              {"\xE2\x82\r"},
                              TextEncoding::Latin1},
+                    // A mark for UTF-8 stays in the text, which is read byte for byte as ever,
+                    // and wins over a broken character.
+                    OpenCase{"utf8_mark_stays_in_the_text",
+                             "\xEF\xBB\xBF## a\n\xE2\x82\xAC\n",
+                             "##",
+                             "\xEF\xBB\xBF## a\r\n\xE2\x82\xAC\r\n",
+                             {4},
+                             {"a"},
+                             {"a\r\n\xE2\x82\xAC\r"},
+                             TextEncoding::Utf8},
+                    OpenCase{"utf8_mark_wins",
+                             "\xEF\xBB\xBF## caf\xE9\n",
+                             "##",
+                             "\xEF\xBB\xBF## caf\xE9\r\n",
+                             {4},
+                             {"caf\xE9"},
+                             {"caf\xE9\r"},
+                             TextEncoding::Utf8},
                     // Decided on the text: a high byte after the NUL that ends it does not count.
                     OpenCase{"high_byte_after_the_end",
                              "## a\n\0\xE9"s,
@@ -170,6 +188,31 @@ TEST(ReaderState, FailureLeavesTheKeyAndPathAndNothingElse)
     EXPECT_EQ(failed.begins, 0);
     EXPECT_EQ(state.cur_mark(), "@@");
     EXPECT_EQ(state.cur_path(), missing);
+    expectNothingRead(state);
+}
+
+TEST(ReaderState, AnOpenStoppedWhileReadingLeavesTheKeyAndPathAndNothingElse)
+{
+    struct Stop {};
+    struct Stopper : ReadingProgress {
+        void read(std::uint64_t bytes, std::uint64_t) override
+        {
+            if (bytes > 0)
+                throw Stop{};
+        }
+    } stopper;
+    TempDir dir;
+    ReaderState state;
+    CountingSink sink;
+    state.open("##", dir.write("a.txt", "## a\nx\n## b\n"), sink);
+    ASSERT_EQ(state.entries(), 2u);
+
+    const std::string second = dir.write("b.txt", "@@ one\n@@ two\n");
+    CountingSink stopped;
+    EXPECT_THROW(state.open("@@", second, stopped, std::nullopt, &stopper), Stop);
+    EXPECT_EQ(stopped.begins, 0);
+    EXPECT_EQ(state.cur_mark(), "@@");
+    EXPECT_EQ(state.cur_path(), second);
     expectNothingRead(state);
 }
 

@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -161,6 +163,41 @@ TEST(RealMessageBox, StaysOnTheScreenWithItsButtonWhateverItsText)
         tl::widgets::showError(c.text);
         EXPECT_TRUE(looked);
         EXPECT_TRUE(tl::test::allModalActionsRan());
+    }
+}
+
+// A window manager cuts a title its bar has no room for: "Information" showed as
+// "Info...ion" over a box of "Mark not found". A box leaves its title room beside a title
+// bar's icon and three buttons, each a square about twice as tall as the title's text.
+TEST(RealMessageBox, IsAsWideAsItsTitleNeeds)
+{
+    struct Case {
+        const char *title;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"Information", [] { tl::widgets::showInformation("Mark not found"); }},
+        {"Error", [] { tl::widgets::showError("Unselected name"); }},
+        {"Confirm", [] { tl::widgets::confirm("Delete \"A\" ?"); }},
+        {"Tomelet", [] { tl::widgets::reportError("Invalid index"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        int width = 0;
+        tl::test::whenModalShown([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), c.title);
+            width = box->width();
+            box->buttons().last()->click();
+        });
+        c.show();
+        EXPECT_TRUE(tl::test::allModalActionsRan());
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const QFontMetrics title(font);
+        EXPECT_GE(width,
+                  title.horizontalAdvance(QString::fromLatin1(c.title)) + 4 * 2 * title.height());
     }
 }
 

@@ -19,12 +19,13 @@ DocumentDrop::DocumentDrop(TMainForm *window) : QObject(window), window_(window)
 {
     setObjectName(QStringLiteral("documentDrop"));
     auto *drop = new widgets::FileDrop([this](const std::string &path) { open(path); }, this);
-    // The panes and the list take drops of their own (text, rows): here a file opens wherever
-    // it lands.
+    // A file opens wherever it lands; the panes keep taking what they took before (text dragged
+    // into the drop-down mode's pane, which may be typed into).
     drop->attach(window);
-    for (QAbstractScrollArea *view : std::initializer_list<QAbstractScrollArea *>{
-             window->area_list, window->p_text, window->pd_text})
-        drop->attach(view->viewport());
+    for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(window->area_list),
+                                      static_cast<QAbstractScrollArea *>(window->p_text),
+                                      static_cast<QAbstractScrollArea *>(window->pd_text)})
+        drop->attach(view->viewport(), widgets::FileDrop::Others::LeaveToWidget);
 }
 
 void DocumentDrop::open(const std::string &path)

@@ -13,8 +13,10 @@ FileDrop::FileDrop(std::function<void(const std::string &path)> dropped, QObject
 {
 }
 
-void FileDrop::attach(QWidget *widget)
+void FileDrop::attach(QWidget *widget, Others others)
 {
+    if (others == Others::LeaveToWidget)
+        leftToWidget_.insert(widget);
     widget->setAcceptDrops(true);
     widget->installEventFilter(this);
 }
@@ -32,8 +34,9 @@ std::optional<std::string> FileDrop::localFileOf(const QMimeData *data)
     return path.toStdString();
 }
 
-bool FileDrop::eventFilter(QObject *, QEvent *event)
+bool FileDrop::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool leave = leftToWidget_.contains(watched);
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -41,15 +44,19 @@ bool FileDrop::eventFilter(QObject *, QEvent *event)
         if (localFileOf(drag->mimeData()) && (drag->possibleActions() & Qt::CopyAction)) {
             drag->setDropAction(Qt::CopyAction); // the file itself stays where it is
             drag->accept();
-        } else {
-            drag->ignore();
+            return true;
         }
+        if (leave)
+            return false;
+        drag->ignore();
         return true;
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         const std::optional<std::string> path = localFileOf(drop->mimeData());
         if (!path || !(drop->possibleActions() & Qt::CopyAction)) {
+            if (leave)
+                return false;
             drop->ignore();
             return true;
         }
@@ -60,7 +67,7 @@ bool FileDrop::eventFilter(QObject *, QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
-        return true;
+        return !leave;
     default:
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStackedWidget>
 #include <QUrl>
 #include <memory>
 
@@ -139,6 +140,20 @@ TEST_F(FileDropTest, AllButOneLocalFileIsRefused)
         EXPECT_FALSE(dropOn(main->p_text->viewport(), *data))
             << data->formats().join(',').toStdString();
     QApplication::processEvents(); // a drop taken by mistake would ask its key here
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.asked.empty());
+}
+
+// Text dragged into the drop-down mode's pane, which may be typed into, still goes in there.
+TEST_F(FileDropTest, TextStillGoesIntoTheEditablePane)
+{
+    chooseMenu(main, "Interface", "Drop down contents");
+    ASSERT_EQ(main->nb->currentIndex(), 1);
+    QMimeData text;
+    text.setText(QStringLiteral("a note of my own"));
+    EXPECT_TRUE(dropOn(main->pd_text->viewport(), text));
+    EXPECT_EQ(main->pd_text->toPlainText(), QStringLiteral("a note of my own"));
+    QApplication::processEvents(); // a drop taken as a file would ask its key here
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(messages.asked.empty());
 }

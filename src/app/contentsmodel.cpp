@@ -1,5 +1,6 @@
 #include "app/contentsmodel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <QFontMetricsF>
 
 #include "app/doctextedge.h"
+#include "reader/documentfind.h"
 #include "reader/encoding.h"
 #include "reader/state.h"
 
@@ -141,19 +143,64 @@ void ContentsModel::showContents()
 {
     beginResetModel();
     rows_ = static_cast<int>(state_.entries());
+    only_ = nullptr;
+    hits_ = nullptr;
     endResetModel();
+    emit contentsChanged();
 }
 
 void ContentsModel::clear()
 {
     beginResetModel();
     rows_ = 0;
+    only_ = nullptr;
+    hits_ = nullptr;
     endResetModel();
+    emit contentsChanged();
+}
+
+void ContentsModel::showOnly(const std::vector<std::uint32_t> *entries)
+{
+    if (!entries && !only_)
+        return;
+    beginResetModel();
+    only_ = entries;
+    rows_ = static_cast<int>(entries ? entries->size() : state_.entries());
+    endResetModel();
+}
+
+std::size_t ContentsModel::entryAt(int row) const
+{
+    return only_ ? (*only_)[static_cast<std::size_t>(row)] : static_cast<std::size_t>(row);
+}
+
+int ContentsModel::rowOf(std::size_t entry) const
+{
+    const int row = firstRowFrom(entry);
+    return row < rows_ && entryAt(row) == entry ? row : -1;
+}
+
+int ContentsModel::firstRowFrom(std::size_t entry) const
+{
+    if (!only_)
+        return static_cast<int>(std::min(entry, static_cast<std::size_t>(rows_)));
+    return static_cast<int>(std::lower_bound(only_->begin(), only_->end(), entry,
+                                             [](std::uint32_t e, std::size_t x) { return e < x; }) -
+                            only_->begin());
+}
+
+void ContentsModel::showHits(const reader::DocumentFind *find)
+{
+    if (find == hits_)
+        return;
+    hits_ = find;
+    if (rows_ > 0)
+        emit dataChanged(index(0), index(rows_ - 1), {HitCountRole});
 }
 
 std::string_view ContentsModel::titleBytes(int row) const
 {
-    return state_.title(static_cast<std::size_t>(row));
+    return state_.title(entryAt(row));
 }
 
 ContentsModel::ShownTitle ContentsModel::shownTitle(int row) const
@@ -179,9 +226,14 @@ int ContentsModel::rowCount(const QModelIndex &parent) const
 
 QVariant ContentsModel::data(const QModelIndex &index, int role) const
 {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == HitCountRole) {
+        const std::uint64_t hits = hits_ ? hits_->hitsIn(entryAt(index.row())) : 0;
+        return hits > 0 ? QVariant(static_cast<qulonglong>(hits)) : QVariant();
+    }
     // The tip shows a title the list is too narrow for in full.
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
-        index.row() >= count())
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     return shownText(index.row());
 }
@@ -204,7 +256,7 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
     const std::vector<reader::Title> &titles = state_.titles();
     // Measured are the titles as shown; one of no more bytes than shown characters is whole.
     auto shownLength = [&](int row) {
-        const std::size_t length = titles[static_cast<std::size_t>(row)].length;
+        const std::size_t length = titles[entryAt(row)].length;
         return length <= shownTitleChars ? length : shownTitle(row).bytes.size();
     };
     auto shownWidth = [&](int row) {
@@ -226,7 +278,7 @@ int ContentsModel::widestTitleWidth(const QFont &font) const
         const std::size_t length = shownLength(row);
         // Too short to beat the widest so far even in the widest letter. (A character of
         // several bytes is taken to be no wider than two of the widest single-byte letters.)
-        const bool cut = length < titles[static_cast<std::size_t>(row)].length;
+        const bool cut = length < titles[entryAt(row)].length;
         if (static_cast<std::int64_t>(length) * perByte + (cut ? ellipsisWidth : 0) <= best)
             continue;
         const std::int64_t width = shownWidth(row);

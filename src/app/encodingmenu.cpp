@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 
 #include "app/contentsdrop.h"
+#include "app/contentsmodel.h"
 #include "app/mainf.h"
 #include "reader/state.h"
 #include "widgets/messages.h"
@@ -145,20 +146,32 @@ void EncodingMenu::reopen()
 
 int EncodingMenu::shownEntry(int page) const
 {
-    if (page != listPage)
-        return main_.area_drop->currentIndex();
-    const QModelIndexList rows = main_.area_list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    int row = main_.area_drop->currentIndex();
+    if (page == listPage) {
+        const QModelIndexList rows = main_.area_list->selectionModel()->selectedRows();
+        row = rows.isEmpty() ? -1 : rows.first().row();
+    }
+    // A find may keep only some entries in the list.
+    return row < 0 ? -1 : static_cast<int>(contents(page)->entryAt(row));
+}
+
+const ContentsModel *EncodingMenu::contents(int page) const
+{
+    return qobject_cast<const ContentsModel *>(page == listPage ? main_.area_list->model()
+                                                                : main_.area_drop->model());
 }
 
 void EncodingMenu::showEntry(int page, int entry)
 {
+    const int row = contents(page)->rowOf(static_cast<std::size_t>(entry));
+    if (row < 0)
+        return;
     // As a pick by the user: the list's own handlers put the section into the pane.
     if (page != listPage) {
-        main_.area_drop->setCurrentIndex(entry);
+        main_.area_drop->setCurrentIndex(row);
         return;
     }
-    const QModelIndex index = main_.area_list->model()->index(entry, 0);
+    const QModelIndex index = main_.area_list->model()->index(row, 0);
     main_.area_list->setCurrentIndex(index);
     main_.area_list->scrollTo(index);
 }

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace tl::app {
 
+class ContentsModel;
 class TMainForm;
 
 // Where the encoding a user chose for a document is kept, outside the catalogue files: by the
@@ -65,6 +66,7 @@ private:
     void reopen();
     int shownEntry(int page) const;
     void showEntry(int page, int entry);
+    const ContentsModel *contents(int page) const;
 
     TMainForm &main_;
     QMenu *menu_;

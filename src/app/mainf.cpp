@@ -15,16 +15,19 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "app/aboutf.h"
 #include "app/artwork.h"
+#include "app/contentsdelegate.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
 #include "app/documentdrop.h"
 #include "app/encodingmenu.h"
+#include "app/findbar.h"
+#include "app/gotoheading.h"
 #include "app/gradprogress.h"
+#include "app/headingnav.h"
 #include "app/helpf.h"
 #include "app/openguard.h"
 #include "app/openprogress.h"
@@ -47,17 +50,27 @@ constexpr int dropPage = 1;
 // Rows of the contents list placed per pass of the event loop.
 constexpr int listLayoutBatch = 100000;
 
-// Rows of the contents list take the list's width and elide what does not fit: all rows are
-// as wide as the first one otherwise (uniform sizes).
-class ContentsDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+// A command of the "Go" menu with its keys; the first is the one the menu shows.
+QAction *goCommand(QMenu *menu, const char *name, const char *caption, QList<QKeySequence> keys)
+{
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    return action;
+}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
-    }
-};
+// The platform's keys for a standard command, and the one the program names for it when the
+// platform lacks it; without Ctrl+G, which goes to a heading here.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, const QKeySequence &named)
+{
+    QList<QKeySequence> keys;
+    for (const QKeySequence &key : QKeySequence::keyBindings(command))
+        if (key[0].key() != Qt::Key_G)
+            keys << key;
+    if (!keys.contains(named))
+        keys.prepend(named);
+    return keys;
+}
 
 SectionPane *makePane(const char *name, bool readOnly)
 {
@@ -82,6 +95,7 @@ TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     createComponents();
     createViewMenu();
     connectHandlers();
+    connectGoMenu();
     new DocumentDrop(this);
     move(190, 107);
     resize(554, 363); // 562 x 390 with the frame
@@ -127,6 +141,8 @@ void TMainForm::createMenu()
     }
     Listcontents1->setChecked(true);
 
+    createGoMenu();
+
     Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Help2 = Help1->addAction(QStringLiteral("Help"));
@@ -136,6 +152,32 @@ void TMainForm::createMenu()
 
     Exit1 = MainMenu1->addAction(QStringLiteral("Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+}
+
+void TMainForm::createGoMenu()
+{
+    Go1 = MainMenu1->addMenu(QStringLiteral("&Go"));
+    Go1->setObjectName(QStringLiteral("Go1"));
+    NextHeading1 = goCommand(Go1, "NextHeading1", "Next heading",
+                             {Qt::CTRL | Qt::Key_PageDown, Qt::ALT | Qt::Key_Down});
+    PreviousHeading1 = goCommand(Go1, "PreviousHeading1", "Previous heading",
+                                 {Qt::CTRL | Qt::Key_PageUp, Qt::ALT | Qt::Key_Up});
+    FirstHeading1 = goCommand(Go1, "FirstHeading1", "First heading", {Qt::ALT | Qt::Key_Home});
+    LastHeading1 = goCommand(Go1, "LastHeading1", "Last heading", {Qt::ALT | Qt::Key_End});
+    Go1->addSeparator();
+    Back1 =
+        goCommand(Go1, "Back1", "Back", standardKeys(QKeySequence::Back, Qt::ALT | Qt::Key_Left));
+    Forward1 = goCommand(Go1, "Forward1", "Forward",
+                         standardKeys(QKeySequence::Forward, Qt::ALT | Qt::Key_Right));
+    Go1->addSeparator();
+    GoToHeading1 = goCommand(Go1, "GoToHeading1", "Go to heading...", {Qt::CTRL | Qt::Key_G});
+    Go1->addSeparator();
+    Find1 =
+        goCommand(Go1, "Find1", "Find...", standardKeys(QKeySequence::Find, Qt::CTRL | Qt::Key_F));
+    FindNext1 =
+        goCommand(Go1, "FindNext1", "Find next", standardKeys(QKeySequence::FindNext, Qt::Key_F3));
+    FindPrevious1 = goCommand(Go1, "FindPrevious1", "Find previous",
+                              standardKeys(QKeySequence::FindPrevious, Qt::SHIFT | Qt::Key_F3));
 }
 
 // Between "Interface" and "Help", as the menus that came later than the Parts' are.
@@ -253,6 +295,7 @@ void TMainForm::createComponents()
     area_drop->setObjectName(QStringLiteral("area_drop"));
     area_drop->setFixedHeight(21);
     area_drop->setContentsModel(dropContents_);
+    area_drop->setItemDelegate(new ContentsDelegate(area_drop)); // hits of a find beside titles
     area_drop->setAccessibleName(QStringLiteral("Contents"));
     area_drop->setCurrentIndex(-1);
     page1Layout->addWidget(area_drop);
@@ -277,6 +320,43 @@ void TMainForm::connectHandlers()
     connect(area_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainForm::area_listChange);
     connect(area_drop, &QComboBox::currentIndexChanged, this, &TMainForm::area_dropChange);
+}
+
+void TMainForm::connectGoMenu()
+{
+    navigator_ = new HeadingNavigator(
+        {nb, area_list, listContents_, p_text, area_drop, dropContents_, pd_text},
+        {NextHeading1, PreviousHeading1, FirstHeading1, LastHeading1, Back1, Forward1, GoToHeading1,
+         Find1, FindNext1, FindPrevious1},
+        [this](SectionPane *pane, std::size_t entry) {
+            showSectionIn(pane, static_cast<int>(entry));
+        },
+        this);
+
+    connect(NextHeading1, &QAction::triggered, navigator_, &HeadingNavigator::nextHeading);
+    connect(PreviousHeading1, &QAction::triggered, navigator_, &HeadingNavigator::previousHeading);
+    connect(FirstHeading1, &QAction::triggered, navigator_, &HeadingNavigator::firstHeading);
+    connect(LastHeading1, &QAction::triggered, navigator_, &HeadingNavigator::lastHeading);
+    connect(Back1, &QAction::triggered, navigator_, &HeadingNavigator::goBack);
+    connect(Forward1, &QAction::triggered, navigator_, &HeadingNavigator::goForward);
+    connect(GoToHeading1, &QAction::triggered, this, &TMainForm::GoToHeading1Click);
+
+    // Below the text of either mode, above the progress bar.
+    findBar = new FindBar(reader_, navigator_, centralWidget());
+    static_cast<QBoxLayout *>(centralWidget()->layout())->insertWidget(1, findBar);
+    connect(Find1, &QAction::triggered, findBar, &FindBar::start);
+    connect(FindNext1, &QAction::triggered, findBar, &FindBar::findNext);
+    connect(FindPrevious1, &QAction::triggered, findBar, &FindBar::findPrevious);
+}
+
+void TMainForm::GoToHeading1Click()
+{
+    widgets::guarded([&] {
+        if (!goToHeading_) // made on first use, after the program's own windows
+            goToHeading_ = new TGoToHeading(reader_, this);
+        if (const std::optional<std::size_t> entry = goToHeading_->ask())
+            navigator_->showEntry(*entry);
+    });
 }
 
 void TMainForm::setWindows(catalogue_ui::TDBForm *dbForm, catalogue_ui::TOpenForm *openForm,
@@ -375,7 +455,7 @@ void TMainForm::area_listChange()
         const QModelIndexList rows = area_list->selectionModel()->selectedRows();
         if (rows.isEmpty())
             return;
-        showSectionIn(p_text, rows.first().row());
+        showSectionIn(p_text, static_cast<int>(listContents_->entryAt(rows.first().row())));
     });
 }
 
@@ -384,7 +464,7 @@ void TMainForm::area_dropChange(int index)
     widgets::guarded([&] {
         if (index < 0)
             return;
-        showSectionIn(pd_text, index);
+        showSectionIn(pd_text, static_cast<int>(dropContents_->entryAt(index)));
     });
 }
 

@@ -29,10 +29,13 @@ namespace tl::app {
 
 class ContentsDrop;
 class ContentsModel;
+class FindBar;
+class HeadingNavigator;
 class PlaceKeeper;
 class ReadingView;
 class EncodingMenu;
 class TAboutForm;
+class TGoToHeading;
 class TGradProgress;
 class THelpForm;
 
@@ -77,6 +80,17 @@ public:
     QActionGroup *interfaceGroup = nullptr;
     QAction *Listcontents1 = nullptr;
     QAction *Dropdown1 = nullptr;
+    QMenu *Go1 = nullptr;
+    QAction *NextHeading1 = nullptr;
+    QAction *PreviousHeading1 = nullptr;
+    QAction *FirstHeading1 = nullptr;
+    QAction *LastHeading1 = nullptr;
+    QAction *Back1 = nullptr;
+    QAction *Forward1 = nullptr;
+    QAction *GoToHeading1 = nullptr;
+    QAction *Find1 = nullptr;
+    QAction *FindNext1 = nullptr;
+    QAction *FindPrevious1 = nullptr;
     QMenu *View1 = nullptr;
     QAction *Largertext1 = nullptr;
     QAction *Smallertext1 = nullptr;
@@ -100,6 +114,7 @@ public:
     QWidget *page1 = nullptr;
     ContentsDrop *area_drop = nullptr;
     SectionPane *pd_text = nullptr;
+    FindBar *findBar = nullptr;
 
 signals:
     // openEntry() has read a document and filled the contents list.
@@ -111,6 +126,8 @@ private:
     void createViewMenu();
     void createComponents();
     void connectHandlers();
+    void createGoMenu();
+    void connectGoMenu();
 
     void EditDB1Click();
     void OpenDBExplorer1Click();
@@ -119,6 +136,7 @@ private:
     void Help2Click();
     void About1Click();
     void Exit1Click();
+    void GoToHeading1Click();
     void nbPageChanged(int page);
     void area_listChange();
     void area_dropChange(int index);
@@ -147,6 +165,8 @@ private:
     catalogue_ui::TOpenForm *openForm_ = nullptr;
     TAboutForm *aboutForm_ = nullptr;
     THelpForm *helpForm_ = nullptr;
+    HeadingNavigator *navigator_ = nullptr;
+    TGoToHeading *goToHeading_ = nullptr;
 };
 
 } // namespace tl::app

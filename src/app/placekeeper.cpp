@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/contentsdrop.h"
+#include "app/contentsmodel.h"
 #include "app/mainf.h"
 #include "app/readingview.h"
 #include "app/sectionpane.h"
@@ -141,13 +142,20 @@ void PlaceKeeper::documentOpened()
     // The same file may have been opened with another key, and so have fewer headings.
     if (place->section < 0 || static_cast<std::size_t>(place->section) >= reader.entries())
         return;
-    if (main_.nb->currentIndex() == listPage) {
-        const QModelIndex row = main_.area_list->model()->index(place->section, 0);
+    // A find may keep only some entries in the list.
+    const bool list = main_.nb->currentIndex() == listPage;
+    const auto *contents = qobject_cast<const ContentsModel *>(list ? main_.area_list->model()
+                                                                    : main_.area_drop->model());
+    const int shown = contents->rowOf(static_cast<std::size_t>(place->section));
+    if (shown < 0)
+        return;
+    if (list) {
+        const QModelIndex row = main_.area_list->model()->index(shown, 0);
         main_.area_list->setCurrentIndex(row);
         main_.area_list->scrollTo(row);
         main_.p_text->scrollToPlace(place->position);
     } else {
-        main_.area_drop->setCurrentIndex(place->section);
+        main_.area_drop->setCurrentIndex(shown);
         main_.pd_text->scrollToPlace(place->position);
     }
 }
@@ -161,13 +169,16 @@ void PlaceKeeper::notePlace(int page)
         page == listPage ? main_.area_list->model()->rowCount() : main_.area_drop->count();
     if (rows == 0)
         return; // the document shows in the other mode
-    int section = -1;
+    int row = -1;
     if (page == listPage) {
         const QModelIndexList rows = main_.area_list->selectionModel()->selectedRows();
-        section = rows.isEmpty() ? -1 : rows.first().row();
+        row = rows.isEmpty() ? -1 : rows.first().row();
     } else {
-        section = main_.area_drop->currentIndex();
+        row = main_.area_drop->currentIndex();
     }
+    const auto *contents = qobject_cast<const ContentsModel *>(
+        page == listPage ? main_.area_list->model() : main_.area_drop->model());
+    const int section = row < 0 ? -1 : static_cast<int>(contents->entryAt(row));
     SectionPane *pane = page == listPage ? main_.p_text : main_.pd_text;
     DocumentPlace place = state_.findPlace(*opened_).value_or(DocumentPlace{*opened_, -1, 0, {}});
     place.section = section;

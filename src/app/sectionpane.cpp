@@ -1,6 +1,7 @@
 #include "app/sectionpane.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QMimeData>
 #include <QScopedValueRollback>
@@ -45,6 +46,9 @@ void SectionPane::showText(std::string_view bytes, reader::TextEncoding encoding
     shownEncoding_ = encoding;
     slices_ = PaneTextSlices(
         bytes, encoding, join_ ? PaneTextSlices::Lines::Joined : PaneTextSlices::Lines::AsTheyAre);
+    edited_ = false;
+    checkpoints_ = {{0, 0, slices_}};
+    pendingSelection_.reset();
     std::vector<qsizetype> softBreaks;
     std::vector<qsizetype> joinedBreaks;
     const QString first = slices_.next(firstSliceBytes, softBreaks, joinedBreaks);
@@ -79,6 +83,7 @@ void SectionPane::fillSlice()
 {
     std::vector<qsizetype> softBreaks;
     std::vector<qsizetype> joinedBreaks;
+    const Checkpoint before{filledBytes(), document()->characterCount() - 1, slices_};
     const QString text = slices_.next(sliceBytes, softBreaks, joinedBreaks);
     if (slices_.atEnd())
         stopFilling();
@@ -96,14 +101,26 @@ void SectionPane::fillSlice()
         addJoinedBreaks(at, joinedBreaks);
         doc->setUndoRedoEnabled(undo);
     }
+    if (!edited_)
+        checkpoints_.push_back(before);
     if (pendingPlace_ >= 0)
         scrollToPlace(pendingPlace_);
+    if (pendingSelection_ && pendingSelection_->second <= filledBytes()) {
+        const auto [from, to] = *pendingSelection_;
+        pendingSelection_.reset();
+        select(from, to);
+    }
 }
 
 void SectionPane::stopFilling()
 {
     fillTimer_->stop();
     slices_ = {};
+}
+
+std::size_t SectionPane::filledBytes() const
+{
+    return shownBytes_.size() - slices_.rest().size();
 }
 
 void SectionPane::markSoftBreaks(int at, const std::vector<qsizetype> &softBreaks)
@@ -131,8 +148,14 @@ void SectionPane::documentChanged(int position, int removed, int added)
         joinedBreaks_.clear();
         pendingPlace_ = -1;
         dropAnchor();
+        checkpoints_.clear();
+        pendingSelection_.reset();
+        edited_ = false;
         return;
     }
+    // Typed into: what follows in the pane no longer lies where the bytes say.
+    edited_ = true;
+    pendingSelection_.reset();
     // Typed text moves the joined breaks behind it; those it replaced are gone.
     const auto from = std::lower_bound(joinedBreaks_.begin(), joinedBreaks_.end(), position);
     const auto past = std::lower_bound(from, joinedBreaks_.end(), position + removed);
@@ -219,6 +242,52 @@ void SectionPane::dropAnchor()
 {
     anchorPlace_ = -1;
     anchorPosition_ = -1;
+}
+
+void SectionPane::selectBytes(std::size_t from, std::size_t to)
+{
+    pendingSelection_.reset();
+    if (!shown_ || edited_ || from > to || to > shownBytes_.size())
+        return;
+    // The selection decides what is in view now, not a place asked for before.
+    pendingPlace_ = -1;
+    dropAnchor();
+    if (to > filledBytes())
+        pendingSelection_.emplace(from, to);
+    else
+        select(from, to);
+}
+
+int SectionPane::positionOf(std::size_t byte) const
+{
+    // Sliced again from the last checkpoint before the byte: the text up to it, soft breaks
+    // and joined lines and all, is as long as what the pane holds for it.
+    const auto after = std::upper_bound(
+        checkpoints_.begin(), checkpoints_.end(), byte,
+        [](std::size_t b, const Checkpoint &checkpoint) { return b < checkpoint.bytes; });
+    const Checkpoint &checkpoint = *std::prev(after);
+    PaneTextSlices slices = checkpoint.slices;
+    std::vector<qsizetype> softBreaks;
+    std::vector<qsizetype> joinedBreaks;
+    return checkpoint.position +
+           static_cast<int>(slices.next(byte - checkpoint.bytes, softBreaks, joinedBreaks).size());
+}
+
+void SectionPane::select(std::size_t from, std::size_t to)
+{
+    int begin = positionOf(from);
+    const int end = std::max(begin, positionOf(to));
+    // A soft break that comes right before the first byte belongs to no byte of it.
+    if (begin < end) {
+        const QTextBlock next = document()->findBlock(begin + 1);
+        if (next.position() == begin + 1 && next.userState() == continuesLine)
+            ++begin;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(begin);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    centerCursor();
 }
 
 void SectionPane::keyPressEvent(QKeyEvent *event)

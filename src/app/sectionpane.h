@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QPlainTextEdit>
 
@@ -44,6 +47,12 @@ public:
     // its text out, until the user scrolls.
     void scrollToPlace(qint64 place);
 
+    // Selects what bytes [from, to) of those shown show as, and brings it into view; when the
+    // pane has not filled that far yet, as soon as it has. Nothing when it shows no bytes.
+    void selectBytes(std::size_t from, std::size_t to);
+    // Whether the pane no longer shows the bytes as they are: the user has typed into it.
+    bool edited() const { return edited_; }
+
 signals:
     // Ctrl with the mouse wheel: one step larger (above 0) or smaller.
     void zoomRequested(int steps);
@@ -60,8 +69,19 @@ private:
     // The state of a paragraph that goes on with the line of the one before it.
     static constexpr int continuesLine = 1;
 
+    // Where the slicing stood before each slice: the bytes before it and its place in the
+    // pane, so that a place in the bytes can be found in the pane by slicing again from there.
+    struct Checkpoint {
+        std::size_t bytes = 0;
+        int position = 0;
+        PaneTextSlices slices;
+    };
+
     void fillSlice();
     void stopFilling();
+    std::size_t filledBytes() const;
+    int positionOf(std::size_t byte) const;
+    void select(std::size_t from, std::size_t to);
     void markSoftBreaks(int at, const std::vector<qsizetype> &softBreaks);
     void addJoinedBreaks(int at, const std::vector<qsizetype> &joinedBreaks);
     void documentChanged(int position, int removed, int added);
@@ -87,6 +107,9 @@ private:
     int anchorPosition_ = -1;
     bool anchorCheckQueued_ = false;
     int wheelZoom_ = 0; // wheel turns not yet a whole zoom step
+    bool edited_ = false;
+    std::vector<Checkpoint> checkpoints_;
+    std::optional<std::pair<std::size_t, std::size_t>> pendingSelection_;
 };
 
 } // namespace tl::app

@@ -205,4 +205,20 @@ std::string cannotCreateFolder(std::string_view path, int error)
     return "Cannot create the folder " + shown(path) + because(error);
 }
 
+std::string headingsKept(unsigned long long kept, unsigned long long all)
+{
+    return std::to_string(kept) + " of " + std::to_string(all) +
+           (all == 1 ? " heading" : " headings");
+}
+
+std::string hitsFound(unsigned long long total)
+{
+    return std::to_string(total) + (total == 1 ? " hit" : " hits");
+}
+
+std::string hitShown(unsigned long long ordinal, unsigned long long total)
+{
+    return std::to_string(ordinal) + " of " + hitsFound(total);
+}
+
 } // namespace tl::msg

@@ -106,4 +106,15 @@ inline constexpr std::string_view welcomeEntry = "Tomelet guide";
 inline constexpr std::string_view welcomeKey = "## ";
 inline constexpr std::string_view guideFileName = "guide.txt";
 
+// "Go to heading": how many headings the typed part of a title leaves ("12 of 365 headings").
+std::string headingsKept(unsigned long long kept, unsigned long long all);
+
+// The find bar: the hits of the query in the whole document ("12 hits"), and which one is
+// shown ("3 of 12 hits").
+std::string hitsFound(unsigned long long total);
+std::string hitShown(unsigned long long ordinal, unsigned long long total);
+inline constexpr std::string_view noHits = "No hits";
+// A document too large to count again at every key: the count waits for Enter.
+inline constexpr std::string_view countOnEnter = "Enter counts the hits";
+
 } // namespace tl::msg

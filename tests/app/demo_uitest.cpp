@@ -1,12 +1,15 @@
 // The demo catalogue in examples/ read from end to end; with TL_SCREENSHOT_DIR set, also
-// saves a picture of each interface mode there (tools/screenshots.sh).
+// saves a picture of each interface mode and of the find bar there (tools/screenshots.sh).
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
 #include <QPlainTextEdit>
 
 #include "app/contentsdrop.h"
+#include "app/findbar.h"
 #include "app_driver.h"
 
 namespace tl::test {
@@ -106,6 +109,17 @@ TEST_F(DemoTest, Screenshots)
     main->area_list->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->area_list->hasFocus(); }, patientMs));
     saveWindow(main, target + "/list-mode.png");
+
+    // The find bar, with the contents narrowed to the entries that have hits.
+    QTest::keyClick(main->area_list, Qt::Key_F, Qt::ControlModifier);
+    auto *query = main->findBar->findChild<QLineEdit *>("findText");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return query->hasFocus(); }, patientMs));
+    QTest::keyClicks(query, "frost");
+    main->findBar->findChild<QCheckBox *>("findOnlyWithHits")->click();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(query, Qt::Key_F3);
+    saveWindow(main, target + "/find-bar.png");
+    QTest::keyClick(query, Qt::Key_Escape);
 
     ScriptedMessages quiet;
     chooseMenu(main, "Interface", "Drop down contents");

@@ -675,8 +675,8 @@ TEST_F(MainWindowTest, HelpShowsTheGuide)
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     const QString text = help->contents->toPlainText();
-    for (const char *part :
-         {"Reading a document", "List contents", "Drop down contents", "Edit DB"})
+    for (const char *part : {"Reading a document", "List contents", "Drop down contents", "Edit DB",
+                             "Go to heading", "Finding in the document"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
 }
 

@@ -1,0 +1,2 @@
+#define TL_KERNEL_NS avx512
+#include "reader/findkernels.inl"

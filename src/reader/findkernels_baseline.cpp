@@ -1,0 +1,2 @@
+#define TL_KERNEL_NS baseline
+#include "reader/findkernels.inl"

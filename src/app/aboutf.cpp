@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 #include "app/artwork.h"
 #include "app/linklabel.h"
@@ -36,14 +38,39 @@ const char *const disclaimer[] = {
     "THE WHOLE RISK OF USING",    "THIS PROGRAM IS TAKEN ON",    "BY YOU, ITS USER.",
 };
 
+// How far apart two colours read: 1 for the same, 21 for black on white (the web's ratio).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The least contrast at which a text reads on the blue: that of large text.
+constexpr double readableContrast = 3.0;
+
+// These system colours are light in a light theme, which the labels count on against the
+// fixed blue. A dark theme makes them dark; its matching text colour is light then.
+QColor onBackground(const QColor &systemColour, const QColor &itsText)
+{
+    return contrast(systemColour, background) >= readableContrast ? systemColour : itsText;
+}
+
 QColor windowColour()
 {
-    return QApplication::palette().color(QPalette::Base);
+    const QPalette palette = QApplication::palette();
+    return onBackground(palette.color(QPalette::Base), palette.color(QPalette::Text));
 }
 
 QColor menuColour()
 {
-    return QApplication::palette("QMenu").color(QPalette::Window);
+    const QPalette palette = QApplication::palette("QMenu");
+    return onBackground(palette.color(QPalette::Window), palette.color(QPalette::WindowText));
 }
 
 void setTextColour(QWidget *widget, const QColor &colour)

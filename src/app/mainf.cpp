@@ -22,6 +22,7 @@
 #include "app/contentsdelegate.h"
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/documentdrop.h"
 #include "app/encodingmenu.h"
 #include "app/findbar.h"
 #include "app/gotoheading.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(catalogue::CatalogueFolder dataDir, QWidget *parent)
     createViewMenu();
     connectHandlers();
     connectGoMenu();
+    new DocumentDrop(this);
     move(190, 107);
     resize(554, 363); // 562 x 390 with the frame
 }

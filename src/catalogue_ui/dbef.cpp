@@ -25,6 +25,7 @@
 #include "catalogue_ui/foldf.h"
 #include "catalogue_ui/sectiontree.h"
 #include "common/messages.h"
+#include "widgets/filedrop.h"
 #include "widgets/messages.h"
 #include "widgets/splitter.h"
 #include "widgets/textedge.h"
@@ -275,6 +276,9 @@ void TDBForm::connectHandlers()
     connect(folder, &SectionTree::dragOver, this,
             [this](const QMimeData *data, bool *accept) { *accept = folderDragOver(data); });
     connect(folder, &SectionTree::dropped, this, &TDBForm::folderDragDrop);
+    auto *fileDrop =
+        new widgets::FileDrop([this](const std::string &path) { newFile(path); }, this);
+    fileDrop->attach(file_list->viewport());
 }
 
 void TDBForm::setDialogs(TFolderForm *folderForm, TFileForm *fileForm)
@@ -386,6 +390,11 @@ void TDBForm::Newsubsection1Click()
 
 void TDBForm::Newfile1Click()
 {
+    newFile({});
+}
+
+void TDBForm::newFile(const std::string &path)
+{
     widgets::guarded([&] {
         // Told before the dialog, so that nothing typed is thrown away.
         catalogue::TSectionNode *node = selectedNode();
@@ -398,7 +407,7 @@ void TDBForm::Newfile1Click()
             return;
         }
         const std::optional<catalogue::CatalogueEntry> entry =
-            fileForm_->askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {});
+            fileForm_->askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {{}, {}, path});
         if (!entry)
             return;
         catalogue::AddEntry(*node->record(), *entry);

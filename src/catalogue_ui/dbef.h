@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "catalogue/catalogue_folder.h"
 #include "catalogue/catalogue_tree.h"
@@ -70,6 +71,8 @@ private:
     void moveItemOf(catalogue::TSectionNode *node);
     void refillList();
     void save();
+    // "New file" with `path` in the entry dialog: a file dropped on the entries list.
+    void newFile(const std::string &path);
 
     catalogue::CatalogueFolder dataDir_;
     catalogue::TCatalogueTree tree_;

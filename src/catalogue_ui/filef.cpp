@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "catalogue/typed_text.h"
+#include "catalogue_ui/keycompleter.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
 #include "widgets/textedge.h"
@@ -26,6 +27,7 @@ QLabel *makeLabel(const QString &caption, const char *name, int x, int y, QWidge
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
+    label->adjustSize(); // as tall as its text: the default height runs under the field below
     label->move(x, y);
     return label;
 }
@@ -77,6 +79,7 @@ TFileForm::TFileForm(QWidget *parent)
     setTabOrder(fname, fkey);
     setTabOrder(fkey, fpath);
     lastFocus_ = fname;
+    keys_ = new KeyCompleter(fkey, [this] { return widgets::fieldBytes(fpath); });
 
     // Qt's own dialog, so that it looks the same everywhere and tests can drive it. Any file
     // may be named, also one that does not exist yet.
@@ -111,6 +114,7 @@ std::optional<catalogue::CatalogueEntry> TFileForm::askEntry(const QString &capt
     widgets::setFieldBytes(fname, entry.name);
     widgets::setFieldBytes(fkey, entry.key);
     widgets::setFieldBytes(fpath, entry.path);
+    keys_->forget();
     if (showModal() != widgets::ModalResult::OK)
         return std::nullopt;
     return catalogue::CatalogueEntry{catalogue::typedLine(widgets::fieldBytes(fname)),

@@ -17,8 +17,11 @@ class FlatButton;
 
 namespace tl::catalogue_ui {
 
+class KeyCompleter;
+
 // Asks for the three texts of a catalogue entry: name, key and document path; "..." fills the
-// path through a file-open dialog, which starts with the file chosen at its last use.
+// path through a file-open dialog, which starts with the file chosen at its last use. With a
+// path filled and the key empty, the key field offers the keys that document seems to use.
 class TFileForm final : public widgets::ModalDialog {
     Q_OBJECT
 public:
@@ -50,6 +53,7 @@ private:
     QLineEdit *fkey = nullptr;
     QLineEdit *fpath = nullptr;
     QFileDialog *OpenDlg1 = nullptr;
+    KeyCompleter *keys_ = nullptr;
 
     QLineEdit *lastFocus_ = nullptr; // the field to focus at the next showing
     QString lastChosen_;             // OpenDlg1 starts with it, for the program's run

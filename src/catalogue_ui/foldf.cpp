@@ -21,6 +21,7 @@ TFolderForm::TFolderForm(QWidget *parent)
 
     Label1 = new QLabel(QStringLiteral("Folder name"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->adjustSize(); // as tall as its text: the default height runs under the field below
     Label1->move(8, 8);
 
     RxSpeedButton1 = new widgets::FlatButton(QStringLiteral("Add"), widgets::ModalResult::OK, this);

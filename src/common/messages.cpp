@@ -30,6 +30,19 @@ std::string shown(std::string_view text)
     return std::string(text);
 }
 
+// Digits in groups of three, as "1,234,567".
+std::string grouped(unsigned long long count)
+{
+    const std::string digits = std::to_string(count);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string because(int error)
 {
     return error ? ": " + std::generic_category().message(error) : std::string();
@@ -132,15 +145,13 @@ std::string fileChangedWhileRead(std::string_view path)
 
 std::string headingsToChoose(std::size_t count)
 {
-    // Digits in groups of three, as "1,234,567".
-    const std::string digits = std::to_string(count);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped + (count == 1 ? " heading" : " headings") + ": choose one";
+    return grouped(count) + (count == 1 ? " heading" : " headings") + ": choose one";
+}
+
+std::string keySuggestion(std::string_view key, unsigned long long headings, bool estimated)
+{
+    return std::string(key) + " (" + (estimated ? "about " : "") + grouped(headings) +
+           (headings == 1 ? " heading)" : " headings)");
 }
 
 std::string unknownOption(std::string_view name)

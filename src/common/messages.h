@@ -58,6 +58,10 @@ inline constexpr std::string_view openHint =
     "Open a document: DB Explorer \xE2\x80\xBA Show DB Explorer"; // U+203A between the two
 std::string headingsToChoose(std::size_t count);
 
+// A key offered for a document, as the key field's list shows it: "## (365 headings)", or
+// "(about 365 headings)" when counted in the document's first part only.
+std::string keySuggestion(std::string_view key, unsigned long long headings, bool estimated);
+
 // The command line: what --help says, and what is wrong with the arguments. The program's
 // name on the command line is "tomelet", whatever the file is called.
 inline constexpr std::string_view commandLineHelp =

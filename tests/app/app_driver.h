@@ -9,10 +9,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -42,6 +46,32 @@ inline void clickIndex(QAbstractItemView *view, const QModelIndex &index,
 inline void clickItem(QTreeWidget *view, QTreeWidgetItem *item)
 {
     clickIndex(view, view->indexFromItem(item));
+}
+
+// Picks entry `row` of a drop-down box with the mouse: the list opened from the keyboard (a
+// box opened by a click ignores a second click for a double-click interval), then clicked.
+inline void pickInDropDown(QComboBox *box, int row)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    QAbstractItemView *list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, patientMs));
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, patientMs));
+}
+
+// Selects all of a pane with the keyboard and copies it.
+inline QString copyAll(QPlainTextEdit *pane)
+{
+    QGuiApplication::clipboard()->clear();
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
 }
 
 // One catalogue entry and the section path that holds it ("Books/Novels").

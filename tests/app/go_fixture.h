@@ -69,24 +69,14 @@ protected:
         return rows.isEmpty() ? QString() : rows.first().data().toString();
     }
 
-    // Picks a row of the contents list with the mouse (the drop-down list opened from the
-    // keyboard, then clicked).
+    // Picks a row of the contents list with the mouse.
     void pickRow(int row)
     {
         if (mode_ == Mode::List) {
             clickIndex(main->area_list, main->area_list->model()->index(row, 0));
             return;
         }
-        main->area_drop->setFocus();
-        QTest::keyClick(main->area_drop, Qt::Key_F4);
-        QAbstractItemView *list = main->area_drop->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, patientMs));
-        const QModelIndex index = list->model()->index(row, 0);
-        list->scrollTo(index);
-        const QPoint at = list->visualRect(index).center();
-        QTest::mouseMove(list->viewport(), at);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, patientMs));
+        pickInDropDown(main->area_drop, row);
     }
 
     // The contents list and the text pane of the mode shown.

@@ -91,16 +91,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->filling(); }, 60000));
     }
 
-    // Selects all of the pane with the keyboard and copies it.
-    static QString copyAll(QPlainTextEdit *pane)
-    {
-        QGuiApplication::clipboard()->clear();
-        pane->setFocus();
-        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
-        return QGuiApplication::clipboard()->text();
-    }
-
     // Copies the stretch of the pane between two positions of its document.
     static QString copyBetween(QPlainTextEdit *pane, int from, int to)
     {

@@ -66,18 +66,7 @@ protected:
             clickIndex(main->area_list, main->area_list->model()->index(row, 0));
             return;
         }
-        // Opened from the keyboard: a box opened by a click ignores a second click for a
-        // double-click interval.
-        main->area_drop->setFocus();
-        QTest::keyClick(main->area_drop, Qt::Key_F4);
-        QAbstractItemView *list = main->area_drop->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, patientMs));
-        const QModelIndex index = list->model()->index(row, 0);
-        list->scrollTo(index);
-        const QPoint at = list->visualRect(index).center();
-        QTest::mouseMove(list->viewport(), at);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, patientMs));
+        pickInDropDown(main->area_drop, row);
     }
 };
 

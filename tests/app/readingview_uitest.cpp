@@ -28,16 +28,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->p_text->filling(); }, patientMs));
     }
 
-    // Selects all of the pane with the keyboard and copies it.
-    static QString copyAll(QPlainTextEdit *pane)
-    {
-        QGuiApplication::clipboard()->clear();
-        pane->setFocus();
-        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
-        return QGuiApplication::clipboard()->text();
-    }
-
     qreal paneSize(const QPlainTextEdit *pane) const { return pane->font().pointSizeF(); }
 };
 

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1187,6 +1189,105 @@ TEST_F(EditorTest, MoveIsWrittenByTheNextWritingCommandWithItsRecords)
                  {2, "B", "B", {{"B1", "k", "p"}}},
                  {0, "D", "D", {{"D1", "k", "p"}}},
                  {1, "F", "F", {{"F1", "k", "p"}}}});
+}
+
+// ---- a file dropped from a file manager on the entries list
+
+// Drags `data` over the entries list and drops it there, as a file manager does; returns
+// whether the list took it while it was dragged over.
+bool dropOnList(QTreeWidget *list, const QMimeData &data)
+{
+    QWidget *viewport = list->viewport();
+    const QPoint point = viewport->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    const bool accepted = enter.isAccepted() && move.isAccepted();
+    QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return accepted;
+}
+
+QMimeData *filesData(const std::vector<std::string> &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const std::string &path : paths)
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data->setUrls(urls);
+    return data;
+}
+
+TEST_F(EditorTest, FileDroppedOnTheEntriesListStartsANewEntryWithItsPath)
+{
+    const std::string doc = dir.write("notes.txt", "## One\nthe text of the first part\n");
+    open(base);
+    clickNode("B");
+    markFilesUntouched();
+    Shown shown;
+    answerFileForm({"Notes", "##", nullptr}, true, &shown);
+    const std::unique_ptr<QMimeData> data(filesData({doc}));
+    EXPECT_TRUE(dropOnList(fileList, *data));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return allModalActionsRan() && !filesUntouched(); }, patientMs));
+    EXPECT_EQ(shown.title, QStringLiteral("New file"));
+    EXPECT_EQ(shown.confirm, QStringLiteral("Add"));
+    EXPECT_EQ(shown.fields, (QStringList{{}, {}, QString::fromStdString(doc)}));
+    expectFiles({base[0], base[1], base[2], {0, "B", "B", {{"Notes", "##", doc}}}});
+    ASSERT_EQ(fileList->topLevelItemCount(), 1);
+    EXPECT_EQ(fileList->topLevelItem(0)->text(2).toStdString(), doc);
+}
+
+TEST_F(EditorTest, FileDroppedOnTheEntriesListAndCancelledWritesNothing)
+{
+    const std::string doc = dir.write("notes.txt", "text\n");
+    open(base);
+    clickNode("B");
+    markFilesUntouched();
+    answerFileForm({}, false);
+    const std::unique_ptr<QMimeData> data(filesData({doc}));
+    EXPECT_TRUE(dropOnList(fileList, *data));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return allModalActionsRan() && !fileForm->isVisible(); }, patientMs));
+    EXPECT_TRUE(filesUntouched());
+    EXPECT_EQ(fileList->topLevelItemCount(), 0);
+}
+
+// As "New file" from the menu: without a section to hold it, the drop says so at once.
+TEST_F(EditorTest, FileDroppedWithoutSelectedSectionSaysSoBeforeAnyDialog)
+{
+    const std::string doc = dir.write("notes.txt", "text\n");
+    open(base);
+    const std::unique_ptr<QMimeData> data(filesData({doc}));
+    EXPECT_TRUE(dropOnList(fileList, *data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.asked.empty(); }, patientMs));
+    EXPECT_EQ(messages.asked[0].text.toStdString(), msg::selectSectionFirst);
+}
+
+// Only one local file is taken: neither two files, text, nor a dragged section.
+TEST_F(EditorTest, EntriesListRefusesAllButOneLocalFile)
+{
+    open(base);
+    clickNode("B");
+    markFilesUntouched();
+    std::vector<std::unique_ptr<QMimeData>> refused;
+    refused.emplace_back(filesData({dir.file("a.txt"), dir.file("b.txt")}));
+    refused.emplace_back(new QMimeData);
+    refused.back()->setText(QStringLiteral("some text from elsewhere"));
+    refused.emplace_back(new QMimeData);
+    refused.back()->setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
+    refused.emplace_back(new QMimeData);
+    refused.back()->setData(QLatin1String(TDBForm::sectionDragFormat), QByteArray("x"));
+    for (const auto &data : refused)
+        EXPECT_FALSE(dropOnList(fileList, *data)) << data->formats().join(',').toStdString();
+    QApplication::processEvents(); // a drop taken by mistake would show its dialog here
+    EXPECT_FALSE(fileForm->isVisible());
+    EXPECT_TRUE(filesUntouched());
+    EXPECT_EQ(shapeOf(form->catalogue()), shapeOf(base));
 }
 
 // ---- picture for the README

@@ -1,7 +1,9 @@
 // The section-name dialog and the entry dialog, driven as a person does.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include "case_names.h"
 #include "catalogue_ui/filef.h"
 #include "catalogue_ui/foldf.h"
+#include "catalogue_ui/keyf.h"
 #include "gui_driver.h"
 #include "tempdir.h"
 #include "widgets/flatbutton.h"
@@ -24,6 +27,7 @@
 
 using tl::catalogue_ui::TFileForm;
 using tl::catalogue_ui::TFolderForm;
+using tl::catalogue_ui::TKeyForm;
 using tl::widgets::FlatButton;
 using tl::widgets::ModalResult;
 
@@ -93,6 +97,11 @@ TEST_P(DialogLayout, ComponentSitsWhereTheLayoutPutsIt)
         EXPECT_EQ(widget->geometry(), p.geometry);
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         EXPECT_EQ(label->text(), QLatin1String(p.caption));
+        // Its text shows whole: no field lies over it.
+        const QRect text = label->contentsRect().translated(label->pos());
+        for (const QLineEdit *field :
+             form.findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(field->geometry().intersects(text)) << field->objectName().toStdString();
     }
     if (auto *button = qobject_cast<FlatButton *>(widget)) {
         EXPECT_EQ(button->text(), QLatin1String(p.caption));
@@ -546,6 +555,133 @@ TEST(ChooseFile, FileDialogHasItsOwnTitleAndShowsItsColumnsWhole)
     ASSERT_EQ(columnNeeds.size(), 4u) << "name, size, type, date";
     for (const auto &[width, needed] : columnNeeds)
         EXPECT_GE(width, needed);
+}
+
+// ---- the keys a document seems to use
+
+// Three "## " headings with running text between them.
+const std::string headedText = "## One\nthe first part of the text, which goes on for a while\n"
+                               "## Two\nthe second part of the text, which goes on as well\n"
+                               "## Three\nand the third part, to end the whole document with\n";
+const std::string plainText = "nothing here is a heading, only a few lines of text\n"
+                              "that run on from one line to the next without a break\n"
+                              "until they stop\n";
+
+// What the key field's completion list shows while it is open; empty when it is closed.
+QStringList offered(QLineEdit *field)
+{
+    QStringList rows;
+    QCompleter *completer = field->completer();
+    if (!completer || !completer->popup()->isVisible())
+        return rows;
+    for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+        rows << completer->completionModel()->index(row, 0).data().toString();
+    return rows;
+}
+
+struct OfferCase {
+    const char *name;
+    const std::string *text; // the document; null when there is none
+    const char *key;         // in the key field when it takes the focus
+    QStringList offered;
+};
+
+class EntryDialogOffers : public testing::TestWithParam<OfferCase> {};
+
+TEST_P(EntryDialogOffers, KeysOfTheDocumentWhenTheKeyFieldIsEntered)
+{
+    const OfferCase &c = GetParam();
+    tl::test::TempDir dir;
+    const std::string path = c.text ? dir.write("book.txt", *c.text) : dir.file("missing.txt");
+    TFileForm form;
+    QStringList shown;
+    bool keyFocused = false;
+    tl::test::whenModalShown([&](QWidget *) {
+        EXPECT_TRUE(tl::test::focusInto(&form));
+        QLineEdit *key = partOf(form, "fkey");
+        QTest::keyClick(partOf(form, "fname"), Qt::Key_Tab);
+        keyFocused = key->hasFocus();
+        if (!c.offered.isEmpty()) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !offered(key).isEmpty(); }, tl::test::patientMs));
+        }
+        shown = offered(key);
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton3"), Qt::LeftButton);
+    });
+    form.askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {"Book", c.key, path});
+    EXPECT_TRUE(tl::test::allModalActionsRan());
+    EXPECT_TRUE(keyFocused);
+    EXPECT_EQ(shown, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, EntryDialogOffers,
+    testing::Values(OfferCase{"clear_key", &headedText, "", {QStringLiteral("## (3 headings)")}},
+                    OfferCase{"no_clear_key", &plainText, "", {}},
+                    OfferCase{"key_already_there", &headedText, "@", {}},
+                    OfferCase{"no_such_document", nullptr, "", {}}),
+    testing::PrintToStringParamName());
+
+// Choosing an offer puts in the key alone, which the dialog then gives back.
+TEST(EntryDialogOffers, ChosenOfferFillsTheKeyAlone)
+{
+    tl::test::TempDir dir;
+    const std::string path = dir.write("book.txt", headedText);
+    TFileForm form;
+    tl::test::whenModalShown([&](QWidget *) {
+        EXPECT_TRUE(tl::test::focusInto(&form));
+        QLineEdit *key = partOf(form, "fkey");
+        QTest::keyClick(partOf(form, "fname"), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !offered(key).isEmpty(); }, tl::test::patientMs));
+        QAbstractItemView *list = key->completer()->popup();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(key->text(), QStringLiteral("##"));
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton2"), Qt::LeftButton);
+    });
+    const auto entry =
+        form.askEntry(QStringLiteral("New file"), QStringLiteral("Add"), {"Book", "", path});
+    EXPECT_TRUE(tl::test::allModalActionsRan());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(*entry, (tl::catalogue::CatalogueEntry{"Book", "##", path}));
+}
+
+// The key prompt of a dropped file offers at once, since its one field has the focus.
+TEST(KeyPrompt, OffersTheKeysAtOnceAndGivesBackTheChosenKey)
+{
+    tl::test::TempDir dir;
+    const std::string path = dir.write("book.txt", headedText);
+    TKeyForm form;
+    QString label;
+    QStringList shown;
+    tl::test::whenModalShown([&](QWidget *) {
+        QLineEdit *key = partOf(form, "fkey");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !offered(key).isEmpty(); }, tl::test::patientMs));
+        shown = offered(key);
+        label = partOf<QLabel>(form, "Label1")->text();
+        QAbstractItemView *list = key->completer()->popup();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton1"), Qt::LeftButton);
+    });
+    const std::optional<std::string> key = form.askKey(path);
+    EXPECT_TRUE(tl::test::allModalActionsRan());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("## (3 headings)")});
+    EXPECT_EQ(label, QStringLiteral("Key of book.txt"));
+    EXPECT_EQ(key, std::optional<std::string>("##"));
+}
+
+TEST(KeyPrompt, CancelGivesNothing)
+{
+    tl::test::TempDir dir;
+    const std::string path = dir.write("book.txt", plainText);
+    TKeyForm form;
+    tl::test::whenModalShown([&](QWidget *) {
+        QTest::keyClicks(partOf(form, "fkey"), QStringLiteral("##"));
+        QTest::mouseClick(buttonOf(form, "RxSpeedButton2"), Qt::LeftButton);
+    });
+    EXPECT_EQ(form.askKey(path), std::nullopt);
+    EXPECT_TRUE(tl::test::allModalActionsRan());
 }
 
 } // namespace

@@ -119,5 +119,23 @@ TEST(Messages, HeadingsToChooseAreCountedInGroupsOfThree)
         EXPECT_EQ(headingsToChoose(count), text) << count;
 }
 
+// An offered key: the key as it is, then its headings, an estimate saying so.
+TEST(Messages, KeySuggestion)
+{
+    struct Case {
+        const char *key;
+        unsigned long long headings;
+        bool estimated;
+        const char *text;
+    };
+    const Case table[] = {
+        {"##", 365, false, "## (365 headings)"},
+        {"Chapter ", 1, false, "Chapter  (1 heading)"},
+        {"\xC2\xA7", 1234567, true, "\xC2\xA7 (about 1,234,567 headings)"},
+    };
+    for (const Case &c : table)
+        EXPECT_EQ(keySuggestion(c.key, c.headings, c.estimated), c.text) << c.text;
+}
+
 } // namespace
 } // namespace tl::msg

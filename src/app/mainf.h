@@ -67,6 +67,7 @@ public:
 
     const reader::ReaderState &readerState() const { return reader_; }
     ReadingView *readingView() const { return readingView_; }
+    HeadingNavigator *navigator() const { return navigator_; }
     // What keeps the user's place between runs; none when nothing is kept (a test, say).
     PlaceKeeper *placeKeeper() const;
     void setPlaceKeeper(PlaceKeeper *keeper);

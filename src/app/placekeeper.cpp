@@ -13,6 +13,7 @@
 
 #include "app/contentsdrop.h"
 #include "app/contentsmodel.h"
+#include "app/headingnav.h"
 #include "app/mainf.h"
 #include "app/readingview.h"
 #include "app/sectionpane.h"
@@ -75,6 +76,11 @@ void PlaceKeeper::connectChanges()
             [this] { notePlace(listPage); });
     connect(main_.area_drop->model(), &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { notePlace(dropPage); });
+    // Once emptied, a list shows no document of this keeper's until documentOpened(): a find
+    // narrowing the next document's list before then must not move the last one's place.
+    for (QAbstractItemModel *model : {main_.area_list->model(), main_.area_drop->model()})
+        connect(qobject_cast<ContentsModel *>(model), &ContentsModel::contentsChanged, this,
+                [this] { opened_.reset(); });
 }
 
 bool PlaceKeeper::eventFilter(QObject *watched, QEvent *event)
@@ -142,22 +148,11 @@ void PlaceKeeper::documentOpened()
     // The same file may have been opened with another key, and so have fewer headings.
     if (place->section < 0 || static_cast<std::size_t>(place->section) >= reader.entries())
         return;
-    // A find may keep only some entries in the list.
-    const bool list = main_.nb->currentIndex() == listPage;
-    const auto *contents = qobject_cast<const ContentsModel *>(list ? main_.area_list->model()
-                                                                    : main_.area_drop->model());
-    const int shown = contents->rowOf(static_cast<std::size_t>(place->section));
-    if (shown < 0)
-        return;
-    if (list) {
-        const QModelIndex row = main_.area_list->model()->index(shown, 0);
-        main_.area_list->setCurrentIndex(row);
-        main_.area_list->scrollTo(row);
-        main_.p_text->scrollToPlace(place->position);
-    } else {
-        main_.area_drop->setCurrentIndex(shown);
-        main_.pd_text->scrollToPlace(place->position);
-    }
+    // Shown as going to a heading shows it: its entry picked, or none where a find keeps only
+    // the entries with hits and it has none.
+    HeadingNavigator *navigator = main_.navigator();
+    navigator->showEntry(static_cast<std::size_t>(place->section));
+    navigator->pane()->scrollToPlace(place->position);
 }
 
 void PlaceKeeper::notePlace(int page)
@@ -178,7 +173,12 @@ void PlaceKeeper::notePlace(int page)
     }
     const auto *contents = qobject_cast<const ContentsModel *>(
         page == listPage ? main_.area_list->model() : main_.area_drop->model());
-    const int section = row < 0 ? -1 : static_cast<int>(contents->entryAt(row));
+    int section = row < 0 ? -1 : static_cast<int>(contents->entryAt(row));
+    if (section < 0 && contents->narrowed()) {
+        // A find keeps only the entries with hits, and the section shown has none.
+        if (const std::optional<std::size_t> shown = main_.navigator()->shownEntry())
+            section = static_cast<int>(*shown);
+    }
     SectionPane *pane = page == listPage ? main_.p_text : main_.pd_text;
     DocumentPlace place = state_.findPlace(*opened_).value_or(DocumentPlace{*opened_, -1, 0, {}});
     place.section = section;

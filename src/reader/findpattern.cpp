@@ -103,6 +103,18 @@ bool isWordChar(char32_t c)
                         [c](const Range &r) { return c >= r.first && c <= r.last; });
 }
 
+// The first character of `bytes`, one character of a CJK code page.
+char32_t pagedCharacter(std::string_view bytes, TextEncoding encoding)
+{
+    char16_t units[4];
+    const std::size_t n = decodeText(bytes.substr(0, 4), encoding, units);
+    if (n == 0)
+        return 0xFFFD;
+    if (n > 1 && units[0] >= 0xD800 && units[0] < 0xDC00 && units[1] >= 0xDC00 && units[1] < 0xE000)
+        return 0x10000 + ((char32_t(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
+    return units[0];
+}
+
 // The character's bytes in the encoding; nothing when the encoding cannot write it.
 std::optional<std::string> encode(char32_t c, TextEncoding encoding)
 {
@@ -224,9 +236,19 @@ FindPattern::FindPattern(std::string_view utf8Query, TextEncoding encoding, bool
         minLength_ += shortest;
     }
     makeFilter();
+    checkStarts_ = CharacterStarts(encoding).checks();
+    if (wholeWords_ && isSingleByte(encoding)) {
+        char bytes[256];
+        for (std::size_t b = 0; b < 256; ++b)
+            bytes[b] = static_cast<char>(b);
+        char16_t characters[256];
+        decodeText(std::string_view(bytes, 256), encoding, characters);
+        for (std::size_t b = 0; b < 256; ++b)
+            wordBytes_[b] = isWordChar(characters[b]);
+    }
     // A single character needs no look at the candidates: they are its hits, one byte each.
     const kernels::BytePair &pair = filter_.pairs[0];
-    filterIsExact_ = oneBytePerUnit_ && units_.size() == 1 && !wholeWords_ &&
+    filterIsExact_ = oneBytePerUnit_ && units_.size() == 1 && !wholeWords_ && !checkStarts_ &&
                      filter_.pairCount == 1 && filter_.lastOffset == 0 &&
                      pair.first == units_[0].byte && pair.firstMask == units_[0].mask &&
                      pair.secondMask == 0xFF;
@@ -381,8 +403,13 @@ bool FindPattern::wordBefore(std::string_view text, std::size_t at, std::size_t 
 {
     if (at <= from)
         return false;
-    if (encoding_ != TextEncoding::Utf8)
-        return isWordChar(static_cast<unsigned char>(text[at - 1]));
+    if (isSingleByte(encoding_))
+        return wordBytes_[static_cast<unsigned char>(text[at - 1])];
+    if (checkStarts_) { // a CJK code page
+        const std::size_t start = characterStart(text.substr(0, at), at - 1, encoding_);
+        return start >= from &&
+               isWordChar(pagedCharacter(text.substr(start, at - start), encoding_));
+    }
     std::size_t start = at - 1;
     while (start > from && at - start < 4 && isContinuation(text[start]))
         --start;
@@ -394,8 +421,13 @@ bool FindPattern::wordAfter(std::string_view text, std::size_t at, std::size_t t
 {
     if (at >= to)
         return false;
-    if (encoding_ != TextEncoding::Utf8)
-        return isWordChar(static_cast<unsigned char>(text[at]));
+    if (isSingleByte(encoding_))
+        return wordBytes_[static_cast<unsigned char>(text[at])];
+    if (checkStarts_) { // a CJK code page
+        const std::string_view rest = text.substr(at, to - at);
+        return isWordChar(
+            pagedCharacter(rest.substr(0, charactersBytes(rest, encoding_, 1)), encoding_));
+    }
     const Decoded d = decodeUtf8(text.substr(at, to - at));
     return d.length > 0 && isWordChar(d.c);
 }
@@ -411,12 +443,13 @@ void FindPattern::scan(std::string_view text, std::size_t from, std::size_t to, 
     std::size_t candidates[candidateBatch];
     std::size_t pos = start;
     std::size_t taken = start; // hits begin here or later: they do not overlap
+    CharacterStarts starts(encoding_);
     while (pos <= last) {
         const std::size_t n = kernels_->candidates(text.data(), text.size(), &pos, last, filter_,
                                                    candidates, candidateBatch);
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t at = candidates[i];
-            if (at < taken)
+            if (at < taken || (checkStarts_ && !starts.at(text, at)))
                 continue;
             const std::size_t end = matchAt(text, at, from, to);
             if (end == none)

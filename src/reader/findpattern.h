@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,8 +35,11 @@ struct Stretch {
 //   breaks its line, and the hit takes the whole run.
 // - With whole words, a hit that begins with a word character (a letter or digit of any
 //   script, or "_") has none right before it, and one that ends with a word character has
-//   none right after it; the edges of the stretch searched count as no character.
+//   none right after it; the edges of the stretch searched count as no character. The
+//   characters beside a hit are those the document's encoding writes.
 // - Hits are taken from left to right and never overlap: "aa" is found twice in "aaaa".
+// - A hit begins where a character begins: in the CJK code pages, the query's bytes may also
+//   stand as the second half of one character, or across two.
 class FindPattern {
 public:
     FindPattern() = default; // finds nothing
@@ -45,8 +49,9 @@ public:
     // An empty query, or one with a character the encoding cannot write.
     bool findsNothing() const { return units_.empty(); }
 
-    // The stretch searched is text[from, to); `start` is `from` or the end of a hit found
-    // before in it, so that the hits stay those a search from `from` takes.
+    // The stretch searched is text[from, to), in a text that begins with a whole character;
+    // `start` is `from` or the end of a hit found before in it, so that the hits stay those a
+    // search from `from` takes.
 
     // The first hit that begins at or after `start`.
     std::optional<Hit> next(std::string_view text, std::size_t from, std::size_t to,
@@ -104,7 +109,10 @@ private:
     std::size_t minLength_ = 0; // bytes of the shortest hit
     kernels::CandidateFilter filter_;
     bool oneBytePerUnit_ = false; // every unit a masked byte: a hit is a fixed run of them
-    bool filterIsExact_ = false;  // every candidate a hit, none overlapping another
+    bool checkStarts_ = false;    // a candidate may begin inside a character
+    // In a one-byte encoding: which bytes stand for word characters.
+    std::array<bool, 256> wordBytes_{};
+    bool filterIsExact_ = false; // every candidate a hit, none overlapping another
 };
 
 template <class StretchOf, class Found>
@@ -133,6 +141,7 @@ void FindPattern::eachStretchWithHits(std::string_view text, std::size_t stretch
     std::size_t i = 0;
     Stretch s = first;
     std::size_t taken = s.from; // hits begin here or later: they do not overlap
+    CharacterStarts starts(encoding_);
     std::uint64_t hits = 0;
     const auto moveOn = [&] {
         if (hits > 0)
@@ -153,7 +162,7 @@ void FindPattern::eachStretchWithHits(std::string_view text, std::size_t stretch
                     return;
                 taken = s.from;
             }
-            if (at < taken)
+            if (at < taken || (checkStarts_ && !starts.at(text, at)))
                 continue;
             const std::size_t end = filterIsExact_ ? at + 1 : matchAt(text, at, s.from, s.to);
             if (end == std::string_view::npos)

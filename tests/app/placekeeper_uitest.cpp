@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 
 #include "app/contentsdrop.h"
 #include "app/encodingmenu.h"
+#include "app/findbar.h"
 #include "app/placekeeper.h"
 #include "app/readingview.h"
 #include "app/sectionpane.h"
@@ -220,6 +223,64 @@ TEST_F(PlaceKeeperTest, OpeningADocumentAgainReturnsToItsPlace)
     EXPECT_EQ(written.places()[0].document.path, dir.dir() + "doc.txt");
     EXPECT_EQ(written.places()[1].document.path, dir.dir() + "other.txt");
     EXPECT_EQ(written.places()[1].section, 0);
+}
+
+// A find that keeps only the headings with hits may hide the section being read: its place is
+// kept all the same, and comes back with the section shown and no entry picked, as the find
+// bar leaves a section it hides.
+TEST_F(PlaceKeeperTest, APlaceWhoseHeadingAFindHidesIsKeptAndComesBack)
+{
+    openThroughMenu("Books", "Doc");
+    pickInList(2);
+    const qint64 line300 = main->p_text->toPlainText().indexOf("line 300 ");
+    main->p_text->scrollToPlace(line300);
+    main->findBar->start();
+    main->findBar->findChild<QLineEdit *>("findText")->setText("Second");
+    QCheckBox *onlyWithHits = main->findBar->findChild<QCheckBox *>("findOnlyWithHits");
+    onlyWithHits->click();
+    ASSERT_EQ(main->area_list->model()->rowCount(), 1);
+    ASSERT_EQ(listSection(), -1);
+    ASSERT_TRUE(main->p_text->toPlainText().startsWith("Third\n"));
+
+    keeper->flush();
+    const UserState written = UserState::load(QString::fromStdString(stateFile()));
+    ASSERT_EQ(written.places().size(), 1u);
+    EXPECT_EQ(written.places()[0].section, 2);
+    EXPECT_EQ(written.places()[0].position, line300);
+
+    // Opened again while the find still narrows the list.
+    openThroughMenu("Books", "Other");
+    openThroughMenu("Books", "Doc");
+    EXPECT_EQ(main->area_list->model()->rowCount(), 1);
+    EXPECT_EQ(listSection(), -1);
+    EXPECT_TRUE(main->p_text->toPlainText().startsWith("Third\n"));
+    EXPECT_TRUE(showsOnTop(main->p_text, line300));
+    // The whole list again: the section's own entry is picked.
+    onlyWithHits->click();
+    EXPECT_EQ(listSection(), 2);
+    EXPECT_TRUE(main->p_text->toPlainText().startsWith("Third\n"));
+}
+
+TEST_F(PlaceKeeperTest, APlaceWhoseHeadingAFindHidesComesBackInTheDropDownModeToo)
+{
+    ScriptedMessages quiet;
+    chooseMenu(main, "Interface", "Drop down contents");
+    openThroughMenu("Books", "Doc");
+    main->area_drop->setCurrentIndex(2);
+    const qint64 line700 = main->pd_text->toPlainText().indexOf("line 700 ");
+    main->pd_text->scrollToPlace(line700);
+    main->findBar->start();
+    main->findBar->findChild<QLineEdit *>("findText")->setText("First");
+    main->findBar->findChild<QCheckBox *>("findOnlyWithHits")->click();
+    ASSERT_EQ(main->area_drop->count(), 1);
+
+    openThroughMenu("Books", "Other");
+    openThroughMenu("Books", "Doc");
+    EXPECT_EQ(main->area_drop->count(), 1);
+    EXPECT_EQ(main->area_drop->currentIndex(), -1);
+    EXPECT_TRUE(main->pd_text->toPlainText().startsWith("Third\n"));
+    EXPECT_TRUE(showsOnTop(main->pd_text, line700));
+    EXPECT_TRUE(quiet.asked.empty());
 }
 
 TEST_F(PlaceKeeperTest, AChangedDocumentOpensAtItsStart)

@@ -146,6 +146,37 @@ TEST_F(DocumentFindTest, NoHits)
     }
 }
 
+// Shift_JIS, whose characters may end in an ASCII letter: "\x83\x41" is a katakana, not "A".
+TEST(DocumentFind, HitsBeginWhereCharactersDoInCountsStepsAndTitles)
+{
+    TempDir dir;
+    ReaderState state;
+    NoProgress sink;
+    state.open("##",
+               dir.write("doc.txt", "## \x83\x41\n\x83\x41 a\n"
+                                    "## b\n\x83\x41\x83\x41\n"
+                                    "## c A\n"),
+               sink, TextEncoding::ShiftJis);
+    ASSERT_EQ(state.entries(), 3u);
+    const DocumentFind f(state, FindPattern("a", state.encoding()));
+    EXPECT_EQ(f.total(), 2u);
+    EXPECT_EQ(f.entriesWithHits(), (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(f.hitsIn(1), 0u);
+    std::vector<std::size_t> stepped;
+    for (std::optional<DocumentFind::Found> at = f.firstFrom(0); at && stepped.size() < 3;
+         at = f.after(*at)) {
+        stepped.push_back(at->hit.begin);
+        EXPECT_EQ(state.doc_text()[at->hit.begin] | 0x20, 'a');
+    }
+    EXPECT_EQ(stepped.size(), 3u); // round to the first again
+    EXPECT_EQ(stepped.front(), stepped.back());
+    const std::optional<DocumentFind::Found> last = f.lastUpTo(1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->hit.begin, stepped.front());
+    TitleFilter titles(state);
+    EXPECT_EQ(*titles.narrow("a"), (std::vector<std::uint32_t>{2}));
+}
+
 TEST(DocumentFind, NothingOpenHasNoHits)
 {
     const ReaderState state;

@@ -66,6 +66,15 @@ TEST_P(FindPatternTest, FindsTheHitsInOrderWithoutOverlap)
         if (last && !c.hits.empty()) {
             EXPECT_EQ(std::make_pair(last->begin, last->end), c.hits.back());
         }
+        // Counting section by section takes the same hits.
+        std::uint64_t counted = 0;
+        pattern.eachStretchWithHits(
+            c.text, 1,
+            [&c](std::size_t) {
+                return Stretch{0, c.text.size()};
+            },
+            false, [&counted](std::size_t, std::uint64_t hits) { counted = hits; });
+        EXPECT_EQ(counted, c.hits.size());
     }
 }
 
@@ -131,12 +140,63 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 3}, {4, 7}},
                     false,
                     TextEncoding::Windows1251},
+        PatternCase{"koi8r_cyrillic_any_case",
+                    "\xE4\xEF\xED \xC4\xCF\xCD \xE4\xCF\xCD",
+                    "\xD0\xB4\xD0\x9E\xD0\x9C",
+                    {{0, 3}, {4, 7}, {8, 11}},
+                    false,
+                    TextEncoding::Koi8R},
+        PatternCase{"windows1251_yo_any_case",
+                    "\xA8\xEB\xEA\xE0 \xB8\xEB\xEA\xE0 \xA8\xCB\xCA\xC0",
+                    "\xD1\x91\xD0\x9B\xD0\x9A\xD0\xB0",
+                    {{0, 4}, {5, 9}, {10, 14}},
+                    false,
+                    TextEncoding::Windows1251},
         PatternCase{"windows1251_cannot_write_greek",
                     "\xC4\xEE\xEC ?",
                     "\xCE\xA9",
                     {},
                     false,
                     TextEncoding::Windows1251},
+        // Where a character takes two bytes or more, a hit begins where a character does, not
+        // at the second half of one.
+        PatternCase{"shift_jis_letter_as_second_byte",
+                    "\x83\x41 a \x83\x41",
+                    "A",
+                    {{3, 4}},
+                    false,
+                    TextEncoding::ShiftJis},
+        PatternCase{"shift_jis_kanji_after_a_half",
+                    "\x83\x95\x5C \x95\x5C",
+                    "\xE8\xA1\xA8",
+                    {{4, 6}},
+                    false,
+                    TextEncoding::ShiftJis},
+        PatternCase{"euc_kr_across_two_characters",
+                    "\xC7\xB0\xB0\xA1 \xB0\xB0",
+                    "\xEA\xB0\x99",
+                    {{5, 7}},
+                    false,
+                    TextEncoding::EucKr},
+        PatternCase{"gb18030_digit_inside_four_bytes",
+                    "\x81\x30\x81\x30 0",
+                    "0",
+                    {{5, 6}},
+                    false,
+                    TextEncoding::Gb18030},
+        PatternCase{"big5_letter_as_second_byte",
+                    "\xA4\x61"
+                    "a",
+                    "a",
+                    {{2, 3}},
+                    false,
+                    TextEncoding::Big5},
+        PatternCase{"euc_jp_across_two_characters",
+                    "\xA4\xA2\xA4\xA4 \xA2\xA4",
+                    "\xE2\x96\xB3",
+                    {{5, 7}},
+                    false,
+                    TextEncoding::EucJp},
         // Whole words: word characters of any script, and "_".
         PatternCase{
             "whole_words", "cat concat cat_ cat. (cat)", "cat", {{0, 3}, {16, 19}, {22, 25}}, true},
@@ -146,6 +206,47 @@ INSTANTIATE_TEST_SUITE_P(
                     {{11, 17}},
                     true},
         PatternCase{"whole_words_latin1", "caf\xE9 cafe", "caf", {}, true, TextEncoding::Latin1},
+        // A code page's letters are judged as the page writes them, not as Latin-1 would.
+        PatternCase{"whole_words_koi8r",
+                    "\xD7\xCF\xC4\xC1 \xB5\xCF\xC4\xC1 \xCF\xC4\xC1",
+                    "\xD0\xBE\xD0\xB4\xD0\xB0",
+                    {{6, 9}, {10, 13}},
+                    true,
+                    TextEncoding::Koi8R},
+        PatternCase{"whole_words_windows1251",
+                    "\xB8\xE6 \xE6",
+                    "\xD0\xB6",
+                    {{3, 4}},
+                    true,
+                    TextEncoding::Windows1251},
+        PatternCase{"whole_words_windows1252",
+                    "\x9C"
+                    "uvre uvre",
+                    "uvre",
+                    {{6, 10}},
+                    true,
+                    TextEncoding::Windows1252},
+        PatternCase{"whole_words_iso8859_7",
+                    "\xB6\xE1 \xE1",
+                    "\xCE\xB1",
+                    {{3, 4}},
+                    true,
+                    TextEncoding::Iso8859_7},
+        PatternCase{"whole_words_shift_jis",
+                    "\x95\x5C"
+                    "a a a\x95\x5C",
+                    "a",
+                    {{4, 5}},
+                    true,
+                    TextEncoding::ShiftJis},
+        PatternCase{"whole_words_gb18030_four_bytes",
+                    "\x81\x30\x89\x38"
+                    "a \x81\x30\x84\x38"
+                    "a",
+                    "a",
+                    {{10, 11}},
+                    true,
+                    TextEncoding::Gb18030},
         PatternCase{"whole_word_edges_that_are_not_letters",
                     "c++ c++x xc++",
                     "c++",

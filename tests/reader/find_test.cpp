@@ -146,6 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{11, 17}},
                     true},
         PatternCase{"whole_words_latin1", "caf\xE9 cafe", "caf", {}, true, TextEncoding::Latin1},
+        // Punctuation of other scripts ends a word; a combining accent does not.
+        PatternCase{"whole_word_before_an_arabic_comma",
+                    "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\xD8\x8C \xD9\x83\xD8\xAA\xD8\xA8",
+                    "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8",
+                    {{0, 8}},
+                    true},
+        PatternCase{
+            "whole_word_before_a_greek_question_mark", "cat\xCD\xBE", "cat", {{0, 3}}, true},
+        PatternCase{"whole_word_goes_on_with_a_combining_accent", "cafe\xCC\x81", "cafe", {}, true},
         PatternCase{"whole_word_edges_that_are_not_letters",
                     "c++ c++x xc++",
                     "c++",

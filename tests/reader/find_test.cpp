@@ -137,6 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     TextEncoding::Windows1251},
+        // Not as the bytes of its UTF-8 either: here they are two half-width katakana.
+        PatternCase{"shift_jis_cannot_write_e_acute",
+                    "x\xC3\xA9",
+                    "\xC3\xA9",
+                    {},
+                    false,
+                    TextEncoding::ShiftJis},
         // Whole words: word characters of any script, and "_".
         PatternCase{
             "whole_words", "cat concat cat_ cat. (cat)", "cat", {{0, 3}, {16, 19}, {22, 25}}, true},

@@ -103,10 +103,17 @@ std::optional<std::string> encode(char32_t c, TextEncoding encoding)
     }
     if (c < 0x80)
         return std::string(1, static_cast<char>(c));
-    // A code page: given back as typed when it lacks the character.
+    // A code page gives the character back as typed when it lacks it: only bytes that read
+    // back as the character are its own.
     const std::string utf8 = encodeUtf8(c);
     std::string bytes = keyInEncoding(utf8, encoding);
-    if (bytes == utf8 && (isSingleByte(encoding) || encoding == TextEncoding::Gb18030))
+    if (!isSingleByte(encoding) && !isMultiByte(encoding)) // UTF-16: searched as UTF-8
+        return bytes;
+    const std::u16string character =
+        c < 0x10000 ? std::u16string(1, static_cast<char16_t>(c))
+                    : std::u16string{static_cast<char16_t>(0xD7C0 + (c >> 10)),
+                                     static_cast<char16_t>(0xDC00 | (c & 0x3FF))};
+    if (decodeText(bytes, encoding) != character)
         return std::nullopt;
     return bytes;
 }

@@ -63,7 +63,9 @@ std::optional<std::int64_t> getInteger(const QJsonObject &object, const QString 
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (number != static_cast<double>(static_cast<std::int64_t>(number)))
+    // 2^63 and beyond (or no number at all) fit no 64 bits: cast, they would be undefined.
+    if (!(number >= -0x1p63 && number < 0x1p63) ||
+        number != static_cast<double>(static_cast<std::int64_t>(number)))
         return std::nullopt;
     return static_cast<std::int64_t>(number);
 }

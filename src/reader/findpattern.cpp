@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 #include <set>
+
+#include <unicode/uchar.h>
 
 #include "reader/casefold.h"
 #include "reader/codec.h"
@@ -80,27 +81,14 @@ std::string encodeUtf8(char32_t c)
     return bytes;
 }
 
-// Stretches of characters that are punctuation, symbols or spaces rather than parts of words.
-struct Range {
-    char32_t first;
-    char32_t last;
-};
-constexpr Range notWords[] = {
-    {0x00A0, 0x00A9}, {0x00AB, 0x00B4}, {0x00B6, 0x00B9}, {0x00BB, 0x00BF}, {0x00D7, 0x00D7},
-    {0x00F7, 0x00F7}, {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2190, 0x2BFF}, {0x2E00, 0x2E7F},
-    {0x3000, 0x303F}, {0xFE10, 0xFE1F}, {0xFE30, 0xFE6F}, {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20},
-    {0xFF3B, 0xFF3E}, {0xFF40, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFF0, 0xFFFF}, {0x1F000, 0x1FAFF},
-};
-
 bool isWordChar(char32_t c)
 {
     if (c < 0x80)
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                c == '_';
-    if (c < 0xA0)
-        return false; // control characters
-    return std::none_of(std::begin(notWords), std::end(notWords),
-                        [c](const Range &r) { return c >= r.first && c <= r.last; });
+    // Letters and digits of every script, and the marks set on them.
+    const auto u = static_cast<UChar32>(c);
+    return u_isalnum(u) || (U_GET_GC_MASK(u) & U_GC_M_MASK) != 0;
 }
 
 // The first character of `bytes`, one character of a CJK code page.
@@ -127,10 +115,17 @@ std::optional<std::string> encode(char32_t c, TextEncoding encoding)
     }
     if (c < 0x80)
         return std::string(1, static_cast<char>(c));
-    // A code page: given back as typed when it lacks the character.
+    // A code page gives the character back as typed when it lacks it: only bytes that read
+    // back as the character are its own.
     const std::string utf8 = encodeUtf8(c);
     std::string bytes = keyInEncoding(utf8, encoding);
-    if (bytes == utf8 && (isSingleByte(encoding) || encoding == TextEncoding::Gb18030))
+    if (!isSingleByte(encoding) && !isMultiByte(encoding)) // UTF-16: searched as UTF-8
+        return bytes;
+    const std::u16string character =
+        c < 0x10000 ? std::u16string(1, static_cast<char16_t>(c))
+                    : std::u16string{static_cast<char16_t>(0xD7C0 + (c >> 10)),
+                                     static_cast<char16_t>(0xDC00 | (c & 0x3FF))};
+    if (decodeText(bytes, encoding) != character)
         return std::nullopt;
     return bytes;
 }

@@ -10,6 +10,7 @@
 #include "common/fileio.h"
 #include "common/messages.h"
 #include "common/utf8.h"
+#include "reader/detect.h"
 
 namespace tl::reader {
 
@@ -177,6 +178,11 @@ bool opensText(std::string_view key)
 
 std::vector<KeySuggestion> suggestKeys(std::string_view text, std::uint64_t documentBytes)
 {
+    // A text that the scan reads as UTF-16 holds no UTF-8 to offer keys from.
+    const std::string_view head = text.substr(0, headBytes);
+    if (const std::optional<ByteOrderMark> mark = byteOrderMark(head);
+        mark ? mark->encoding != TextEncoding::Utf8 : utf16WithoutMark(head).has_value())
+        return {};
     // The text ends at its first NUL, as the scan reads it.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         text = text.substr(0, nul);

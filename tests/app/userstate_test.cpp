@@ -138,6 +138,23 @@ TEST(UserState, DamagedPartsAreDroppedAndTheRestKept)
     EXPECT_EQ(state.places()[1], placeOf("/c.txt", -1, 0, 10, 20));
 }
 
+// Numbers past what 64 bits hold, as a damaged or hand-edited file may have.
+TEST(UserState, NumbersTooLargeForACountAreDamage)
+{
+    const UserState state = UserState::fromJson(R"({
+        "version": 1,
+        "documents": [
+            {"path": "/a.txt", "size": 8.8e95, "modified": "20"},
+            {"path": "/b.txt", "size": "10", "modified": -1e300},
+            {"path": "/c.txt", "size": 9223372036854775808, "modified": "20"},
+            {"path": "/d.txt", "size": "10", "modified": "20", "section": 1e20, "position": "5"},
+            {"path": "/e.txt", "size": "10", "modified": "20", "section": 2, "position": 1e19}
+        ]})");
+    ASSERT_EQ(state.places().size(), 2u);
+    EXPECT_EQ(state.places()[0], placeOf("/d.txt", -1, 0, 10, 20));
+    EXPECT_EQ(state.places()[1], placeOf("/e.txt", -1, 0, 10, 20));
+}
+
 TEST(UserState, APlaceIsFoundOnlyForTheDocumentAsItWas)
 {
     UserState state;

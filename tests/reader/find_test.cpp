@@ -197,6 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{5, 7}},
                     false,
                     TextEncoding::EucJp},
+        // Not as the bytes of its UTF-8 either: here they are two half-width katakana.
+        PatternCase{"shift_jis_cannot_write_e_acute",
+                    "x\xC3\xA9",
+                    "\xC3\xA9",
+                    {},
+                    false,
+                    TextEncoding::ShiftJis},
         // Whole words: word characters of any script, and "_".
         PatternCase{
             "whole_words", "cat concat cat_ cat. (cat)", "cat", {{0, 3}, {16, 19}, {22, 25}}, true},
@@ -247,6 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{10, 11}},
                     true,
                     TextEncoding::Gb18030},
+        // Punctuation of other scripts ends a word; a combining accent does not.
+        PatternCase{"whole_word_before_an_arabic_comma",
+                    "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\xD8\x8C \xD9\x83\xD8\xAA\xD8\xA8",
+                    "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8",
+                    {{0, 8}},
+                    true},
+        PatternCase{
+            "whole_word_before_a_greek_question_mark", "cat\xCD\xBE", "cat", {{0, 3}}, true},
+        PatternCase{"whole_word_goes_on_with_a_combining_accent", "cafe\xCC\x81", "cafe", {}, true},
         PatternCase{"whole_word_edges_that_are_not_letters",
                     "c++ c++x xc++",
                     "c++",

@@ -109,6 +109,8 @@ std::vector<SuggestCase> suggestCases()
         // Keys are kept as UTF-8, which a Latin-1 document's bytes are not.
         {"not_utf8", headed("\xA7", 3), {}},
         {"ends_at_nul", headed("## ", 2) + std::string(1, '\0') + headed("## ", 3), {{"##", 2}}},
+        // Read as UTF-16 by its one zero byte among sixteen: no UTF-8 text to offer keys from.
+        {"taken_for_utf16", std::string("\xC2\xA7ns\n\nn\n\xC2\xA7 Zwt\0e", 16), {}},
     };
 }
 

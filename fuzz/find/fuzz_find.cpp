@@ -30,10 +30,9 @@ namespace {
 
 using tl::reader::TextEncoding;
 
-// Cases another change is still settling: in the CJK code pages, hits that would begin inside
-// a character, and whole words in every code page but UTF-8 and Latin-1. While off, those
-// pages are searched without whole words and hits are not held to where characters begin.
-constexpr bool checkCodePageWordsAndCharacterStarts = false;
+// Whole words in every code page and, in the CJK ones, hits held to where characters begin.
+// Off, those pages are searched without whole words and hits may begin anywhere.
+constexpr bool checkCodePageWordsAndCharacterStarts = true;
 
 void check(bool ok, const char *what)
 {
@@ -295,15 +294,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                           encoding != TextEncoding::Iso8859_1;
     if (codePage && !checkCodePageWordsAndCharacterStarts)
         wholeWords = false;
-    // Typed queries are UTF-8; other bytes find themselves, but are no word to judge.
-    if (!tl::isValidUtf8(query))
+    // Typed queries are UTF-8; other bytes find themselves, but are no word to judge, and in
+    // the CJK code pages no character whose start could be checked: only a typed query is.
+    if (!tl::isValidUtf8(query)) {
+        if (tl::reader::isMultiByte(encoding) && encoding != TextEncoding::Utf8)
+            return 0;
         wholeWords = false;
+    }
     const bool onlyWhereCharactersBegin = checkCodePageWordsAndCharacterStarts &&
                                           tl::reader::isMultiByte(encoding) &&
                                           encoding != TextEncoding::Utf8;
 
-    // The reference: every hit of every section, in order.
     const std::string_view text = state.doc_text();
+    // Bytes a CJK page does not define are paired leniently by find, as the scan pairs them
+    // for marks, where the reference reads them one by one: there the kernels only have to
+    // agree with each other.
+    if (onlyWhereCharactersBegin &&
+        tl::reader::decodeText(text, encoding).find(char16_t(0xFFFD)) != std::u16string::npos) {
+        std::optional<std::uint64_t> total;
+        for (const tl::reader::kernels::FindKernels *kernels :
+             tl::reader::kernels::availableFind()) {
+            const tl::reader::FindPattern pattern(query, encoding, wholeWords, *kernels);
+            const tl::reader::DocumentFind find(state, pattern);
+            check(!total || find.total() == *total, "kernels count differently");
+            total = find.total();
+        }
+        return 0;
+    }
+
+    // The reference: every hit of every section, in order.
     const Characters chars(encoding);
     const std::vector<Piece> pieces = piecesOf(query);
     std::vector<tl::reader::Stretch> sections;

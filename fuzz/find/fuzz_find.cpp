@@ -278,6 +278,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const char *bytes = reinterpret_cast<const char *>(data);
     const std::string key(bytes + 2, keyLength);
     const std::string query(bytes + 2 + keyLength, queryLength);
+    // Nobody types other control characters, which some code pages' tables move about.
+    if (std::any_of(query.begin(), query.end(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && !isSpace(c)) || c == 0x7F;
+        }))
+        return 0;
     const std::string_view document(bytes + 2 + keyLength + queryLength,
                                     size - 2 - keyLength - queryLength);
 

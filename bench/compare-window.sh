@@ -114,7 +114,7 @@ measure() { # benchmark name
     printf '%-26s median %9s ms  (%s)\n' "$name" "${MED[$name]}" "${EXTRA[$name]}"
 }
 
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each, each run its own process"
+echo "machine: shared with other work, $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each, each run its own process"
 names=()
 for doc in big every; do
     part $doc && names+=("ScanAlone/$doc" "OpenList/$doc" "OpenDrop/$doc")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The byte loops of normalising and searching, built once per instruction set (x86-64: the
@@ -29,6 +30,11 @@ struct Kernels {
     // size - k + 1 once no key can start any more. Gives the number of hits.
     std::size_t (*scanMarks)(const char *text, std::size_t size, std::size_t *from, const char *key,
                              std::size_t k, MarkHit *hits, std::size_t maxHits);
+    // Over the `n` bytes at `in` (no more are read): how many of them tell that a line break is
+    // lone, as each byte decides the one before it: an LF with no CR before it, or any byte
+    // but LF after a CR. `*crBefore` says whether the byte before `in` is a CR, and is left
+    // saying whether the last byte is (that CR is decided by the byte after).
+    std::uint64_t (*loneBreaks)(const char *in, std::size_t n, bool *crBefore);
 };
 
 const Kernels &best();

@@ -333,8 +333,30 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
     return n;
 }
 
+// A byte after a CR is LF or not, and an LF has a CR before it or not: each is a lone break
+// exactly when the two differ.
+std::uint64_t loneBreaks(const char *in, std::size_t n, bool *crBefore)
+{
+    std::uint64_t lone = 0;
+    std::uint64_t cr = *crBefore;
+    std::size_t at = 0;
+    for (; n - at >= 64; at += 64) {
+        const std::uint64_t crs = bytesEqual(in + at, '\r');
+        const std::uint64_t lfs = bytesEqual(in + at, '\n');
+        lone += static_cast<std::uint64_t>(__builtin_popcountll(((crs << 1) | cr) ^ lfs));
+        cr = crs >> 63;
+    }
+    for (; at < n; ++at) {
+        const std::uint64_t lf = in[at] == '\n';
+        lone += cr ^ lf;
+        cr = in[at] == '\r';
+    }
+    *crBefore = cr != 0;
+    return lone;
+}
+
 } // namespace
 
-extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks};
+extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks, &loneBreaks};
 
 } // namespace tl::reader::kernels::TL_KERNEL_NS

@@ -5,7 +5,8 @@
 
 namespace tl::reader {
 
-PositionMap::PositionMap(std::size_t blockBytes) : blockBytes_(blockBytes ? blockBytes : 1)
+PositionMap::PositionMap(std::size_t blockBytes, const kernels::Kernels &k)
+    : kernels_(&k), blockBytes_(blockBytes ? blockBytes : 1)
 {
     before_.push_back(0);
 }
@@ -24,19 +25,12 @@ bool PositionMap::append(std::string_view piece)
     std::uint64_t lone = lone_;
     bool cr = crPending_;
     while (p < end) {
-        // A block's count is known once the byte after a CR that ends the block before it
-        // has told whether that CR is lone: the first byte of the block.
         if (rawLength_ > 0 && rawLength_ % blockBytes_ == 0)
-            before_.push_back(lone + (cr && *p != '\n'));
+            before_.push_back(lone);
         const std::uint64_t room = blockBytes_ - rawLength_ % blockBytes_;
         const std::size_t n = static_cast<std::size_t>(
             std::min<std::uint64_t>(room, static_cast<std::uint64_t>(end - p)));
-        // A CR is lone when no LF follows it, an LF when no CR goes before it.
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool lf = p[i] == '\n';
-            lone += (cr && !lf) + (lf && !cr);
-            cr = p[i] == '\r';
-        }
+        lone += kernels_->loneBreaks(p, n, &cr);
         p += n;
         rawLength_ += n;
     }
@@ -49,12 +43,13 @@ bool PositionMap::append(std::string_view piece)
 
 void PositionMap::finish()
 {
-    lone_ += crPending_;
-    crPending_ = false;
     // The count at the very end, when the text ends on a block's edge.
     if (rawLength_ > 0 && rawLength_ % blockBytes_ == 0 &&
         before_.size() * blockBytes_ == rawLength_)
         before_.push_back(lone_);
+    // Nothing follows a CR at the end: it is lone.
+    lone_ += crPending_;
+    crPending_ = false;
 }
 
 bool PositionMap::isLone(std::string_view raw, std::uint64_t at) const
@@ -67,20 +62,41 @@ bool PositionMap::isLone(std::string_view raw, std::uint64_t at) const
     return false;
 }
 
-std::uint64_t PositionMap::loneIn(std::string_view raw, std::uint64_t from, std::uint64_t to) const
+bool PositionMap::crLoneAt(std::string_view raw, bool cr, std::uint64_t rawOffset) const
 {
-    std::uint64_t lone = 0;
-    for (std::uint64_t at = from; at < to; ++at)
-        lone += isLone(raw, at);
-    return lone;
+    return cr && rawOffset > 0 && (rawOffset >= rawLength_ || raw[rawOffset] != '\n');
+}
+
+std::uint64_t PositionMap::loneBefore(std::string_view raw, std::uint64_t from, std::uint64_t told,
+                                      std::uint64_t rawOffset) const
+{
+    bool cr = from > 0 && raw[from - 1] == '\r';
+    told +=
+        kernels_->loneBreaks(raw.data() + from, static_cast<std::size_t>(rawOffset - from), &cr);
+    return told + crLoneAt(raw, cr, rawOffset);
+}
+
+std::uint64_t PositionMap::blockStart(std::string_view raw, std::uint64_t j) const
+{
+    return j * blockBytes_ + loneBefore(raw, j * blockBytes_, before_[j], j * blockBytes_);
 }
 
 std::uint64_t PositionMap::normalisedOf(std::string_view raw, std::uint64_t rawOffset) const
 {
     rawOffset = std::min(rawOffset, rawLength_);
     const std::uint64_t block = rawOffset / blockBytes_;
-    const std::uint64_t from = block * blockBytes_;
-    return rawOffset + before_[block] + loneIn(raw, from, rawOffset);
+    return rawOffset + loneBefore(raw, block * blockBytes_, before_[block], rawOffset);
+}
+
+std::uint64_t PositionMap::Cursor::normalisedOf(std::uint64_t rawOffset)
+{
+    rawOffset = std::min(rawOffset, map_.rawLength_);
+    if (rawOffset < at_)
+        return map_.normalisedOf(raw_, rawOffset);
+    told_ += map_.kernels_->loneBreaks(raw_.data() + at_, static_cast<std::size_t>(rawOffset - at_),
+                                       &crBefore_);
+    at_ = rawOffset;
+    return rawOffset + told_ + map_.crLoneAt(raw_, crBefore_, rawOffset);
 }
 
 PositionMap::RawPlace PositionMap::rawOf(std::string_view raw, std::uint64_t offset) const
@@ -90,13 +106,13 @@ PositionMap::RawPlace PositionMap::rawOf(std::string_view raw, std::uint64_t off
     std::uint64_t high = before_.size(); // the block sought is below high
     while (high - low > 1) {
         const std::uint64_t mid = low + (high - low) / 2;
-        if (mid * blockBytes_ + before_[mid] <= offset)
+        if (blockStart(raw, mid) <= offset)
             low = mid;
         else
             high = mid;
     }
     std::uint64_t at = low * blockBytes_;
-    std::uint64_t normalised = at + before_[low];
+    std::uint64_t normalised = blockStart(raw, low);
     for (; at < rawLength_; ++at) {
         const std::uint64_t bytes = 1 + isLone(raw, at);
         if (offset < normalised + bytes)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/kernels.h"
+
 namespace tl::reader {
 
 // Where each byte of the normalised text comes from in the document's own bytes, without
@@ -24,7 +26,8 @@ public:
     // looks through no more than 16 KiB.
     static constexpr std::size_t defaultBlockBytes = std::size_t(16) << 10;
 
-    explicit PositionMap(std::size_t blockBytes = defaultBlockBytes);
+    explicit PositionMap(std::size_t blockBytes = defaultBlockBytes,
+                         const kernels::Kernels &k = kernels::best());
 
     // Takes the next raw bytes. False once a NUL has ended the text; later bytes are ignored.
     bool append(std::string_view piece);
@@ -54,16 +57,39 @@ public:
     // normalisedLength()) to `out`.
     void cut(std::string_view raw, std::uint64_t from, std::uint64_t to, std::string &out) const;
 
+    // normalisedOf() for raw offsets asked in increasing order, as a scan finds its marks:
+    // each counts on from the one before rather than from its block's start.
+    class Cursor {
+    public:
+        Cursor(const PositionMap &map, std::string_view raw) : map_(map), raw_(raw) {}
+        std::uint64_t normalisedOf(std::uint64_t rawOffset);
+
+    private:
+        const PositionMap &map_;
+        std::string_view raw_;
+        std::uint64_t at_ = 0;
+        std::uint64_t told_ = 0; // lone breaks the bytes below at_ tell of
+        bool crBefore_ = false;
+    };
+
 private:
     bool closingBreak() const { return rawLength_ > 0 && lastByte_ != '\r' && lastByte_ != '\n'; }
-    // Lone breaks at raw offsets [from, to), within one block or less.
-    std::uint64_t loneIn(std::string_view raw, std::uint64_t from, std::uint64_t to) const;
     bool isLone(std::string_view raw, std::uint64_t at) const;
+    // Whether a CR (`cr`) right before `rawOffset` is lone, as the byte at it tells.
+    bool crLoneAt(std::string_view raw, bool cr, std::uint64_t rawOffset) const;
+    // Lone breaks below `rawOffset`, given those that the bytes below `from` tell of.
+    std::uint64_t loneBefore(std::string_view raw, std::uint64_t from, std::uint64_t told,
+                             std::uint64_t rawOffset) const;
+    // Where block j begins in the normalised text.
+    std::uint64_t blockStart(std::string_view raw, std::uint64_t j) const;
 
+    const kernels::Kernels *kernels_;
     std::uint64_t blockBytes_;
-    std::vector<std::uint64_t> before_; // before_[j]: lone breaks at raw offsets below j blocks
+    // before_[j]: the lone breaks that the bytes below j blocks tell of (a CR that ends the
+    // block before is told of by the block's first byte).
+    std::vector<std::uint64_t> before_;
     std::uint64_t rawLength_ = 0;
-    std::uint64_t lone_ = 0; // lone breaks decided so far; all of them after finish()
+    std::uint64_t lone_ = 0; // lone breaks told of so far; all of them after finish()
     bool crPending_ = false; // the last byte taken is a CR whose LF may be in the next piece
     bool ended_ = false;
     char lastByte_ = 0;

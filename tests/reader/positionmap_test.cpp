@@ -16,9 +16,10 @@ namespace {
 // Block sizes small enough that every case crosses block edges everywhere, and the default.
 const std::vector<std::size_t> blockSizes = {1, 2, 3, 4, 7, 64, PositionMap::defaultBlockBytes};
 
-PositionMap mapOf(std::string_view raw, std::size_t blockBytes, std::size_t pieceBytes)
+PositionMap mapOf(std::string_view raw, std::size_t blockBytes, std::size_t pieceBytes,
+                  const tl::reader::kernels::Kernels &kernels = tl::reader::kernels::best())
 {
-    PositionMap map(blockBytes);
+    PositionMap map(blockBytes, kernels);
     for (std::size_t at = 0; at < raw.size(); at += pieceBytes)
         map.append(raw.substr(at, pieceBytes));
     map.finish();
@@ -83,13 +84,15 @@ TEST_P(PositionMapTest, AgreesWithTheCopyingNormaliser)
 {
     const MapCase &c = GetParam();
     const std::string text(tl::test::normalised(c.raw).view());
-    for (std::size_t block : blockSizes) {
-        for (std::size_t piece :
-             {std::size_t(1), std::size_t(2), std::size_t(3), c.raw.size() + 1}) {
-            SCOPED_TRACE("blocks of " + std::to_string(block) + ", pieces of " +
-                         std::to_string(piece));
-            const PositionMap map = mapOf(c.raw, block, piece);
-            expectAgrees(c.raw, map, text);
+    for (std::size_t v = 0; v < tl::test::variants().size(); ++v) {
+        for (std::size_t block : blockSizes) {
+            for (std::size_t piece :
+                 {std::size_t(1), std::size_t(2), std::size_t(3), c.raw.size() + 1}) {
+                SCOPED_TRACE("variant " + std::to_string(v) + ", blocks of " +
+                             std::to_string(block) + ", pieces of " + std::to_string(piece));
+                const PositionMap map = mapOf(c.raw, block, piece, *tl::test::variants()[v]);
+                expectAgrees(c.raw, map, text);
+            }
         }
     }
 }
@@ -115,22 +118,26 @@ INSTANTIATE_TEST_SUITE_P(
                     MapCase{"headings", "Intro\n## One\nAlpha\n##Two\nBeta"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Every variant of the byte loops, on texts long enough for whole vector blocks in blocks of
+// the map both small and larger than a vector block.
 TEST(PositionMap, AgreesOnArbitraryBytesInArbitraryPieces)
 {
     std::mt19937 random(13);
     const std::string alphabet = "ab #\r\n\r\n"s + '\0';
-    for (int round = 0; round < 2000; ++round) {
-        std::string raw(random() % 200, ' ');
+    for (int round = 0; round < 3000; ++round) {
+        const tl::reader::kernels::Kernels &kernels =
+            *tl::test::variants()[static_cast<std::size_t>(round) % tl::test::variants().size()];
+        std::string raw(random() % 400, ' ');
         // Now and then a NUL, now and then breaks alone.
         const std::size_t letters = round % 3 == 0 ? alphabet.size() : alphabet.size() - 1;
         for (char &c : raw)
             c = round % 7 == 0 ? alphabet[4 + random() % 2] : alphabet[random() % letters];
         const std::string text(tl::test::normalised(raw).view());
-        const std::size_t block = 1 + random() % 9;
+        const std::size_t block = round % 4 == 0 ? 1 + random() % 9 : 60 + random() % 300;
         const std::size_t piece = 1 + random() % (round % 2 ? 5 : 250);
         SCOPED_TRACE(testing::PrintToString(raw) + " in blocks of " + std::to_string(block) +
                      ", pieces of " + std::to_string(piece));
-        const PositionMap map = mapOf(raw, block, piece);
+        const PositionMap map = mapOf(raw, block, piece, kernels);
         expectAgrees(raw, map, text);
         // Stretches cut anywhere, as sections are.
         for (int cut = 0; cut < 20 && !text.empty(); ++cut) {
@@ -142,6 +149,31 @@ TEST(PositionMap, AgreesOnArbitraryBytesInArbitraryPieces)
             map.cut(raw, from, to, got);
             ASSERT_EQ(got, "kept" + text.substr(from, to - from)) << from << " to " << to;
         }
+    }
+}
+
+// The cursor a scan uses for its marks, asked in order, some offsets close together and some
+// far apart, gives what a lookup of each gives.
+TEST(PositionMap, CursorAgreesWithLookups)
+{
+    std::mt19937 random(5);
+    const std::string alphabet = "ab\r\n\r\n";
+    for (int round = 0; round < 500; ++round) {
+        const tl::reader::kernels::Kernels &kernels =
+            *tl::test::variants()[static_cast<std::size_t>(round) % tl::test::variants().size()];
+        std::string raw(random() % 2000, ' ');
+        for (char &c : raw)
+            c = alphabet[random() % alphabet.size()];
+        const std::vector<char> exact(raw.begin(), raw.end());
+        const std::string_view bytes(exact.data(), exact.size());
+        const PositionMap map = mapOf(bytes, 64 + random() % 200, 1 + random() % 500, kernels);
+        PositionMap::Cursor cursor(map, bytes);
+        for (std::uint64_t r = random() % 3; r <= raw.size();
+             r += random() % (round % 2 ? 3 : 150)) {
+            ASSERT_EQ(cursor.normalisedOf(r), map.normalisedOf(bytes, r))
+                << testing::PrintToString(raw) << " at " << r;
+        }
+        ASSERT_EQ(cursor.normalisedOf(raw.size()), map.normalisedOf(bytes, raw.size()));
     }
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times ScanContents against the floor (read() of the whole file into a fresh buffer),
+# Times ScanContents against the floor (read() of the whole file into a fresh buffer), the
+# file mapped with its position map built (what opening without a copy cannot go below),
 # grep -F -c '## ' and rg -c -F '## ' (when ripgrep is installed) on 1 GiB documents of each
 # kind, each measurement its own process, with peak memory and private memory (resident pages
 # that no file backs) beside the time. The scan looks for "## ", or for "#!" in the worst case
@@ -51,13 +52,14 @@ for kind in $KINDS; do
     "$GEN" "$kind" "$SIZE" "$doc"
     cat "$doc" >/dev/null # into the page cache
     info=$("$BENCH" scan "$key" "$doc")
-    tools=(floor scan grep)
+    tools=(floor map scan grep)
     [ -n "$RG" ] && tools+=(rg)
     for tool in "${tools[@]}"; do : >"$SCRATCH/$tool" >"$SCRATCH/$tool.rss" >"$SCRATCH/$tool.private"; done
     for ((run = 0; run < RUNS; run++)); do
         for tool in "${tools[@]}"; do
             case $tool in
                 floor) command=("$BENCH" floor "$doc") ;;
+                map) command=("$BENCH" map "$doc") ;;
                 scan) command=("$BENCH" scan "$key" "$doc") ;;
                 grep) command=(grep -F -c '## ' "$doc") ;;
                 rg) command=("$RG" -c -F '## ' "$doc") ;;
@@ -82,6 +84,7 @@ for kind in $KINDS; do
         private=$(sort -n "$SCRATCH/$tool.private" | tail -n 1)
         case $tool in
             scan) label=ScanContents ;;
+            map) label="mapped + map" ;;
             grep) label="grep -F -c" ;;
             rg) label="rg -c -F" ;;
             *) label=$tool ;;

@@ -2,10 +2,12 @@
 //   tl_scanbench scan <key> <path>   ScanContents end to end
 //   tl_scanbench decide <path>       deciding the encoding alone, on the text read beforehand
 //   tl_scanbench floor <path>        read() of the whole file into a fresh buffer of its size
+//   tl_scanbench map <path>          the file mapped and its position map built, no copy
 //   tl_scanbench time <command...>   runs the command; prints its wall time, peak memory and
 //                                    peak private memory (resident pages not backed by a file)
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -27,6 +29,7 @@
 #include "progress_sinks.h"
 #include "reader/detect.h"
 #include "reader/docfile.h"
+#include "reader/positionmap.h"
 #include "reader/scan.h"
 
 namespace {
@@ -120,6 +123,38 @@ int floor(const char *path)
     return got == size ? 0 : 1;
 }
 
+// What opening costs without the copy, before any key is looked for: the file mapped and read
+// once, in the pieces a scan takes, to build the map from normalised to raw positions.
+int map(const char *path)
+{
+    const int fd = open(path, O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        std::perror(path);
+        return 1;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void *mapped = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    close(fd);
+    if (mapped == MAP_FAILED) {
+        std::perror(path);
+        return 1;
+    }
+    madvise(mapped, size, MADV_SEQUENTIAL);
+    const std::string_view raw(static_cast<const char *>(mapped), size);
+    tl::reader::PositionMap positions;
+    for (std::size_t at = 0; at < size; at += tl::reader::DocumentFile::defaultChunkBytes)
+        if (!positions.append(raw.substr(at, tl::reader::DocumentFile::defaultChunkBytes)))
+            break;
+    positions.finish();
+    std::printf("doc_text %llu raw %llu held_private_kib %ld\n",
+                static_cast<unsigned long long>(positions.normalisedLength()),
+                static_cast<unsigned long long>(positions.rawLength()), privateKib("self"));
+    if (size)
+        munmap(mapped, size);
+    return 0;
+}
+
 int timed(char **command)
 {
     const double start = now();
@@ -171,6 +206,8 @@ int main(int argc, char **argv)
             return scan(argv[2], argv[3]);
         if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
             return floor(argv[2]);
+        if (argc == 3 && std::strcmp(argv[1], "map") == 0)
+            return map(argv[2]);
         if (argc == 3 && std::strcmp(argv[1], "decide") == 0)
             return decide(argv[2]);
         if (argc >= 3 && std::strcmp(argv[1], "time") == 0)
@@ -180,6 +217,6 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fprintf(stderr, "usage: tl_scanbench scan <key> <path> | decide <path> | floor <path> | "
-                         "time <command...>\n");
+                         "map <path> | time <command...>\n");
     return 2;
 }

@@ -15,7 +15,7 @@ struct NormaliseState {
 
 struct MarkHit {
     std::size_t mark;    // index of the key's first byte
-    std::size_t lineEnd; // index of the CR ending its line, or npos when the text has none yet
+    std::size_t lineEnd; // index of the break ending its line, or npos when none came yet
 };
 
 struct Kernels {
@@ -24,10 +24,11 @@ struct Kernels {
     char *(*normaliseBlock)(const char *in, std::size_t n, char *out, NormaliseState &state);
     // Normalises whole blocks from `*in` while at least 128 bytes are left before `end`.
     char *(*normaliseBlocks)(const char **in, const char *end, char *out, NormaliseState &state);
-    // From `*from` on: up to `maxHits` marks of the key (k >= 1, no CR in it), each with the CR
-    // that ends its line, the rest of which is passed over. Moves `*from` to the first position
-    // not examined yet: to `size` after a last hit whose line has no CR yet, to at least
-    // size - k + 1 once no key can start any more. Gives the number of hits.
+    // From `*from` on: up to `maxHits` marks of the key (k >= 1, no CR or LF in it), each with
+    // the first CR or LF after it, which ends its line (the CR of a normalised text), the rest
+    // of which is passed over. Moves `*from` to the first position not examined yet: to `size`
+    // after a last hit whose line has no end yet, to at least size - k + 1 once no key can
+    // start any more. Gives the number of hits.
     std::size_t (*scanMarks)(const char *text, std::size_t size, std::size_t *from, const char *key,
                              std::size_t k, MarkHit *hits, std::size_t maxHits);
     // Over the `n` bytes at `in` (no more are read): how many of them tell that a line break is

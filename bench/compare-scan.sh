@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Times ScanContents against the floor (read() of the whole file into a fresh buffer) and
-# grep -F -c '## ' on 1 GiB documents of each kind, each measurement its own process. The
-# scan looks for "## ", or for "#!" in the worst case (a text of '#' that never holds it).
+# Times ScanContents against the floor (read() of the whole file into a fresh buffer), the
+# file mapped with its position map built (what opening without a copy cannot go below),
+# grep -F -c '## ' and rg -c -F '## ' (when ripgrep is installed) on 1 GiB documents of each
+# kind, each measurement its own process, with peak memory and private memory (resident pages
+# that no file backs) beside the time. The scan looks for "## ", or for "#!" in the worst case
+# (a text of '#' that never holds it).
 #   bench/compare-scan.sh            build with ./dev bench (build-bench), 1 GiB, 5 runs
 #   BUILD_DIR=... SIZE=... RUNS=... KINDS="lf crlf" bench/compare-scan.sh
 #   SCRATCH=dir  where the documents go (default: a fresh folder under $TMPDIR or /tmp)
@@ -21,13 +24,16 @@ fi
 BIN=$BUILD_DIR/bench/scan
 GEN=$BIN/tl_gendoc
 BENCH=$BIN/tl_scanbench
+RG=$(command -v rg || true)
+[ -n "$RG" ] || echo "no rg (Debian package ripgrep, which ./dev bench installs): its column is left out" >&2
 
 SCRATCH=$(mktemp -d "${SCRATCH:-${TMPDIR:-/tmp}}/tomelet-scan-bench.XXXXXX")
 trap 'rm -rf "$SCRATCH"' EXIT
 
-# time rss_kib of one measurement: "time <s> rss_kib <k>" is the last line tl_scanbench prints.
+# time rss_kib private_kib of one measurement: "time <s> rss_kib <k> private_kib <k>" is the
+# last line tl_scanbench prints.
 measure() {
-    "$BENCH" time "$@" | awk '/^time / { print $2, $4 }' | tail -n 1
+    "$BENCH" time "$@" | awk '/^time / { print $2, $4, $6 }' | tail -n 1
 }
 
 # median min max of the numbers on stdin
@@ -37,7 +43,7 @@ stats() {
 }
 
 echo "document size $SIZE bytes, $RUNS runs each, medians (min-max) of wall seconds"
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: shared with other work, $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
 declare -A scan_med
 for kind in $KINDS; do
     key='## '
@@ -46,29 +52,56 @@ for kind in $KINDS; do
     "$GEN" "$kind" "$SIZE" "$doc"
     cat "$doc" >/dev/null # into the page cache
     info=$("$BENCH" scan "$key" "$doc")
-    : >"$SCRATCH/floor" >"$SCRATCH/scan" >"$SCRATCH/grep" >"$SCRATCH/rss"
+    tools=(floor map scan grep)
+    [ -n "$RG" ] && tools+=(rg)
+    for tool in "${tools[@]}"; do : >"$SCRATCH/$tool" >"$SCRATCH/$tool.rss" >"$SCRATCH/$tool.private"; done
     for ((run = 0; run < RUNS; run++)); do
-        measure "$BENCH" floor "$doc" | awk '{ print $1 }' >>"$SCRATCH/floor"
-        read -r t rss < <(measure "$BENCH" scan "$key" "$doc")
-        echo "$t" >>"$SCRATCH/scan"
-        echo "$rss" >>"$SCRATCH/rss"
-        measure grep -F -c '## ' "$doc" | awk '{ print $1 }' >>"$SCRATCH/grep"
+        for tool in "${tools[@]}"; do
+            case $tool in
+                floor) command=("$BENCH" floor "$doc") ;;
+                map) command=("$BENCH" map "$doc") ;;
+                scan) command=("$BENCH" scan "$key" "$doc") ;;
+                grep) command=(grep -F -c '## ' "$doc") ;;
+                rg) command=("$RG" -c -F '## ' "$doc") ;;
+            esac
+            read -r t rss private < <(measure "${command[@]}")
+            echo "$t" >>"$SCRATCH/$tool"
+            echo "$rss" >>"$SCRATCH/$tool.rss"
+            echo "$private" >>"$SCRATCH/$tool.private"
+        done
     done
-    read -r fm fmin fmax < <(stats <"$SCRATCH/floor")
-    read -r sm smin smax < <(stats <"$SCRATCH/scan")
-    read -r gm gmin gmax < <(stats <"$SCRATCH/grep")
-    rss=$(sort -n "$SCRATCH/rss" | tail -n 1)
     doc_text=$(awk '{ print $2 }' <<<"$info")
-    scan_med[$kind]=$sm
+    marks=$(awk '{ print $4 }' <<<"$info")
+    held=$(awk '{ print $8 }' <<<"$info")
     echo
-    echo "== $kind (scan key '$key', grep key '## '): $info"
-    printf '  %-14s %8s   %-17s\n' measure median min-max
-    printf '  %-14s %8.3f   %.3f-%.3f\n' floor "$fm" "$fmin" "$fmax"
-    printf '  %-14s %8.3f   %.3f-%.3f\n' ScanContents "$sm" "$smin" "$smax"
-    printf '  %-14s %8.3f   %.3f-%.3f\n' "grep -F -c" "$gm" "$gmin" "$gmax"
-    awk -v s="$sm" -v f="$fm" -v g="$gm" -v r="$rss" -v d="$doc_text" 'BEGIN {
+    echo "== $kind (scan key '$key', grep and rg key '## '): $info"
+    printf '  %-14s %8s   %-13s %13s %16s\n' measure median min-max "peak RSS MiB" "peak private MiB"
+    declare -A med=()
+    for tool in "${tools[@]}"; do
+        read -r m lo hi < <(stats <"$SCRATCH/$tool")
+        med[$tool]=$m
+        rss=$(sort -n "$SCRATCH/$tool.rss" | tail -n 1)
+        private=$(sort -n "$SCRATCH/$tool.private" | tail -n 1)
+        case $tool in
+            scan) label=ScanContents ;;
+            map) label="mapped + map" ;;
+            grep) label="grep -F -c" ;;
+            rg) label="rg -c -F" ;;
+            *) label=$tool ;;
+        esac
+        printf '  %-14s %8.3f   %.3f-%.3f %13.1f %16.1f\n' "$label" "$m" "$lo" "$hi" \
+            "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(awk -v k="$private" 'BEGIN { print k / 1024 }')"
+        if [ "$tool" = scan ]; then scan_rss=$rss; fi
+    done
+    scan_med[$kind]=${med[scan]}
+    awk -v s="${med[scan]}" -v f="${med[floor]}" -v g="${med[grep]}" -v r="$scan_rss" -v d="$doc_text" 'BEGIN {
         printf "  ScanContents / floor %.2fx (goal <= 1.3x), / grep %.2fx (goal <= 0.6x)\n", s / f, s / g;
         printf "  peak RSS of the scan %.1f MiB = %.3fx doc_text (goal <= 1.1x)\n", r / 1024, r * 1024 / d }'
+    [ -z "$RG" ] || awk -v s="${med[scan]}" -v g="${med[rg]}" 'BEGIN {
+        printf "  ScanContents / rg %.2fx (goal <= 1.5x)\n", s / g }'
+    awk -v h="$held" -v m="$marks" 'BEGIN {
+        goal = 64 + m * 32 / 1048576;
+        printf "  private memory held by the open document %.1f MiB (goal <= %.1f MiB: 64 MiB + 32 bytes per heading)\n", h / 1024, goal }'
     rm -f "$doc"
 done
 if [ -n "${scan_med[lf]:-}" ]; then

@@ -2,7 +2,9 @@
 # Drives the real main window on the offscreen platform and compares it with the reader core
 # alone, each measurement in its own process (so that peak memory is per measurement):
 #   - opening a 1 GiB document (LF, a heading every ~50 lines) in each interface mode,
-#     against ScanContents alone (goal: within 1.3x);
+#     against ScanContents alone (goal: within 1.3x), and ScanContents alone against
+#     rg -c -F on the same file (when ripgrep is installed);
+#   - private memory (resident pages no file backs) with the document open, beside the peak;
 #   - opening a 256 MiB document with a heading on every line in each mode, against
 #     ScanContents alone, in time and in peak memory (goal: within 1.5x each);
 #   - opening the drop-down list with about a million entries (goal: within 100 ms, as wide as
@@ -42,12 +44,15 @@ fi
 
 if [ -n "${BUILD_DIR:-}" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD_DIR" --target tl_bench_window tl_gendoc >/dev/null
+    cmake --build "$BUILD_DIR" --target tl_bench_window tl_gendoc tl_scanbench >/dev/null
 else
     BUILD_DIR=$ROOT/build-bench
     "$ROOT/dev" bench >/dev/null
 fi
 GEN=$BUILD_DIR/bench/scan/tl_gendoc
+TIMER=$BUILD_DIR/bench/scan/tl_scanbench
+RG=$(command -v rg || true)
+[ -n "$RG" ] || echo "no rg (Debian package ripgrep, which ./dev bench installs): it is left out" >&2
 BENCH=$BUILD_DIR/bench/window/tl_bench_window
 
 SCRATCH=$(mktemp -d "${SCRATCH:-${TMPDIR:-/tmp}}/tomelet-window-bench.XXXXXX")
@@ -109,7 +114,7 @@ measure() { # benchmark name
     printf '%-26s median %9s ms  (%s)\n' "$name" "${MED[$name]}" "${EXTRA[$name]}"
 }
 
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each, each run its own process"
+echo "machine: shared with other work, $(nproc) cores, $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each, each run its own process"
 names=()
 for doc in big every; do
     part $doc && names+=("ScanAlone/$doc" "OpenList/$doc" "OpenDrop/$doc")
@@ -120,6 +125,17 @@ part oneline && names+=(ScanAlone/oneline OpenList/oneline OpenDrop/oneline Drop
 part frames && names+=(OpenWatched/frames EscapeWatched/frames)
 for name in "${names[@]}"; do
     measure "$name"
+done
+# The same documents through rg, each run its own process timed from outside.
+for doc in big every; do
+    { part $doc && [ -n "$RG" ]; } || continue
+    times=""
+    for ((run = 0; run < RUNS; run++)); do
+        t=$("$TIMER" time "$RG" -c -F '##' "$SCRATCH/$doc.txt" | awk '/^time / { print $2 * 1000 }')
+        times+="$t"$'\n'
+    done
+    MED[rg/$doc]=$(median <<<"${times%$'\n'}")
+    printf '%-26s median %9s ms\n' "rg -c -F/$doc" "${MED[rg/$doc]}"
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -134,6 +150,20 @@ for doc in big every; do
     for mode in List Drop; do
         r=$(ratio "${MED[Open$mode/$doc]}" "${MED[ScanAlone/$doc]}")
         printf '%-46s %8sx %7sx   %s\n' "open $doc in $mode mode / scan alone (time)" "$r" "$goal" "$(verdict "$r" "$goal")"
+    done
+done
+for doc in big every; do
+    { part $doc && [ -n "$RG" ]; } || continue
+    r=$(ratio "${MED[ScanAlone/$doc]}" "${MED[rg/$doc]}")
+    printf '%-46s %8sx %7sx   %s\n' "scan $doc alone / rg -c -F (time)" "$r" 1.5 "$(verdict "$r" 1.5)"
+done
+for doc in big every; do
+    part $doc || continue
+    for mode in List Drop; do
+        entries=$(counter "Open$mode/$doc" entries)
+        private=$(counter "Open$mode/$doc" private_MB)
+        goal=$(awk -v n="$entries" 'BEGIN { printf "%.1f", 64 + n * 32 / 1048576 }')
+        printf '%-46s %5.1f MB %5s MB   %s   (64 MiB + 32 bytes per heading; peak %s MB)\n' "private memory, $doc open in $mode mode" "$private" "$goal" "$(verdict "$private" "$goal")" "${PEAK[Open$mode/$doc]}"
     done
 done
 if part every; then

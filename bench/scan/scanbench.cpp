@@ -2,10 +2,15 @@
 //   tl_scanbench scan <key> <path>   ScanContents end to end
 //   tl_scanbench decide <path>       deciding the encoding alone, on the text read beforehand
 //   tl_scanbench floor <path>        read() of the whole file into a fresh buffer of its size
-//   tl_scanbench time <command...>   runs the command; prints its wall time and peak memory
+//   tl_scanbench map <path>          the file mapped and its position map built, no copy
+//   tl_scanbench time <command...>   runs the command; prints its wall time, peak memory and
+//                                    peak private memory (resident pages not backed by a file)
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,7 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +29,7 @@
 #include "progress_sinks.h"
 #include "reader/detect.h"
 #include "reader/docfile.h"
+#include "reader/positionmap.h"
 #include "reader/scan.h"
 
 namespace {
@@ -33,12 +41,26 @@ double now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// RssAnon of /proc/<pid>/status in KiB: resident memory of the process that no file backs
+// (heap, anonymous mappings), what a mapped document does not count in. -1 once it is gone.
+long privateKib(const std::string &pid)
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::strtol(line.c_str() + 8, nullptr, 10);
+    return -1;
+}
+
 int scan(const char *key, const char *path)
 {
     tl::test::CountingSink sink;
     const tl::reader::ScanResult result = tl::reader::ScanContents(key, path, sink);
-    std::printf("doc_text %zu marks %zu advances %llu\n", result.text.size(), result.markPos.size(),
-                static_cast<unsigned long long>(sink.advances));
+    // What an open document keeps, with the result still held.
+    std::printf("doc_text %zu marks %zu advances %llu held_private_kib %ld\n", result.text.size(),
+                result.markPos.size(), static_cast<unsigned long long>(sink.advances),
+                privateKib("self"));
     return 0;
 }
 
@@ -101,6 +123,38 @@ int floor(const char *path)
     return got == size ? 0 : 1;
 }
 
+// What opening costs without the copy, before any key is looked for: the file mapped and read
+// once, in the pieces a scan takes, to build the map from normalised to raw positions.
+int map(const char *path)
+{
+    const int fd = open(path, O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        std::perror(path);
+        return 1;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void *mapped = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    close(fd);
+    if (mapped == MAP_FAILED) {
+        std::perror(path);
+        return 1;
+    }
+    madvise(mapped, size, MADV_SEQUENTIAL);
+    const std::string_view raw(static_cast<const char *>(mapped), size);
+    tl::reader::PositionMap positions;
+    for (std::size_t at = 0; at < size; at += tl::reader::DocumentFile::defaultChunkBytes)
+        if (!positions.append(raw.substr(at, tl::reader::DocumentFile::defaultChunkBytes)))
+            break;
+    positions.finish();
+    std::printf("doc_text %llu raw %llu held_private_kib %ld\n",
+                static_cast<unsigned long long>(positions.normalisedLength()),
+                static_cast<unsigned long long>(positions.rawLength()), privateKib("self"));
+    if (size)
+        munmap(mapped, size);
+    return 0;
+}
+
 int timed(char **command)
 {
     const double start = now();
@@ -110,13 +164,36 @@ int timed(char **command)
         std::perror(command[0]);
         _exit(127);
     }
+    if (child < 0)
+        return 1;
+    // The kernel keeps no peak of private memory: it is looked at every 2 ms while the
+    // command runs, which may miss a short peak but not a document held in memory. The wait
+    // between looks ends as soon as the command does, so the time stays exact.
+    const std::string pid = std::to_string(child);
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    long privatePeak = 0;
     int status = 0;
     rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return 1;
+    for (;;) {
+        const pid_t done = wait4(child, &status, WNOHANG, &usage);
+        if (done == child)
+            break;
+        if (done < 0)
+            return 1;
+        privatePeak = std::max(privatePeak, privateKib(pid));
+        if (exited >= 0) {
+            pollfd watch{exited, POLLIN, 0};
+            poll(&watch, 1, 2);
+        } else {
+            const timespec pause{0, 2'000'000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    if (exited >= 0)
+        close(exited);
     const double seconds = now() - start;
     std::fflush(stdout);
-    std::printf("time %.4f rss_kib %ld\n", seconds, usage.ru_maxrss);
+    std::printf("time %.4f rss_kib %ld private_kib %ld\n", seconds, usage.ru_maxrss, privatePeak);
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? 0 : 1; // grep -c says 1 for none
 }
 
@@ -129,6 +206,8 @@ int main(int argc, char **argv)
             return scan(argv[2], argv[3]);
         if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
             return floor(argv[2]);
+        if (argc == 3 && std::strcmp(argv[1], "map") == 0)
+            return map(argv[2]);
         if (argc == 3 && std::strcmp(argv[1], "decide") == 0)
             return decide(argv[2]);
         if (argc >= 3 && std::strcmp(argv[1], "time") == 0)
@@ -138,6 +217,6 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fprintf(stderr, "usage: tl_scanbench scan <key> <path> | decide <path> | floor <path> | "
-                         "time <command...>\n");
+                         "map <path> | time <command...>\n");
     return 2;
 }

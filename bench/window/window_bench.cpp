@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,18 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Resident memory that no file backs (RssAnon): what the process holds of its own, where a
+// mapped document does not count.
+double privateMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::strtod(line.c_str() + 8, nullptr) / 1024.0;
+    return -1;
 }
 
 // Counts the paintings of the progress bar.
@@ -115,6 +128,7 @@ void scanAlone(benchmark::State &state, const std::string &file)
         tl::reader::ScanResult result = tl::reader::ScanContents("##", path, none);
         entries = result.markPos.size();
         state.PauseTiming();
+        state.counters["private_MB"] = privateMegabytes();
         result = {};
         state.ResumeTiming();
     }
@@ -139,6 +153,7 @@ void openInWindow(benchmark::State &state, const std::string &file, bool listMod
         window.open("##", path);
         state.PauseTiming();
         paints = std::max(paints, counter.count);
+        state.counters["private_MB"] = privateMegabytes(); // with the document open
         entries =
             listMode ? window.main.area_list->model()->rowCount() : window.main.area_drop->count();
         if (window.main.g1->isVisible() || entries == 0)

@@ -18,9 +18,11 @@ std::vector<const Kernels *> available()
 {
     std::vector<const Kernels *> variants{&baseline::kernels};
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt"))
         variants.push_back(&avx2::kernels);
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2"))
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt"))
         variants.push_back(&avx512::kernels);
 #endif
     return variants;

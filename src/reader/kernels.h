@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The byte loops of normalising and searching, built once per instruction set (x86-64: the
@@ -14,7 +15,7 @@ struct NormaliseState {
 
 struct MarkHit {
     std::size_t mark;    // index of the key's first byte
-    std::size_t lineEnd; // index of the CR ending its line, or npos when the text has none yet
+    std::size_t lineEnd; // index of the break ending its line, or npos when none came yet
 };
 
 struct Kernels {
@@ -23,12 +24,18 @@ struct Kernels {
     char *(*normaliseBlock)(const char *in, std::size_t n, char *out, NormaliseState &state);
     // Normalises whole blocks from `*in` while at least 128 bytes are left before `end`.
     char *(*normaliseBlocks)(const char **in, const char *end, char *out, NormaliseState &state);
-    // From `*from` on: up to `maxHits` marks of the key (k >= 1, no CR in it), each with the CR
-    // that ends its line, the rest of which is passed over. Moves `*from` to the first position
-    // not examined yet: to `size` after a last hit whose line has no CR yet, to at least
-    // size - k + 1 once no key can start any more. Gives the number of hits.
+    // From `*from` on: up to `maxHits` marks of the key (k >= 1, no CR or LF in it), each with
+    // the first CR or LF after it, which ends its line (the CR of a normalised text), the rest
+    // of which is passed over. Moves `*from` to the first position not examined yet: to `size`
+    // after a last hit whose line has no end yet, to at least size - k + 1 once no key can
+    // start any more. Gives the number of hits.
     std::size_t (*scanMarks)(const char *text, std::size_t size, std::size_t *from, const char *key,
                              std::size_t k, MarkHit *hits, std::size_t maxHits);
+    // Over the `n` bytes at `in` (no more are read): how many of them tell that a line break is
+    // lone, as each byte decides the one before it: an LF with no CR before it, or any byte
+    // but LF after a CR. `*crBefore` says whether the byte before `in` is a CR, and is left
+    // saying whether the last byte is (that CR is decided by the byte after).
+    std::uint64_t (*loneBreaks)(const char *in, std::size_t n, bool *crBefore);
 };
 
 const Kernels &best();

@@ -142,6 +142,13 @@ inline std::uint64_t candidatesAt(const char *p, std::size_t k, char first, char
 #endif
 }
 
+// Bit i: byte p + i ends a line (CR or LF). In a normalised text the CR of each pair comes
+// first, so a line's end is its CR there, and in a document's own bytes whichever break it has.
+inline std::uint64_t lineBreaksAt(const char *p)
+{
+    return bytesEqual(p, '\r') | bytesEqual(p, '\n');
+}
+
 // The state lives in locals of the caller: through `out` (a char pointer) the compiler would
 // otherwise have to assume every store may change it.
 inline char *block(const char *s, std::size_t n, char *out, bool &crBefore, bool &ended)
@@ -254,11 +261,11 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
             const std::uint64_t c = candidatesOf(block);
             if (!inLine && !c) // the common case: nothing to find here
                 continue;
-            const std::uint64_t r = bytesEqual(text + block, '\r');
+            const std::uint64_t r = lineBreaksAt(text + block);
             if (inLine && !r)
                 continue;
-            // In the order of the events (candidates and CRs) a mark is a candidate after a
-            // CR, a line end a CR after a candidate.
+            // In the order of the events (candidates and breaks) a mark is a candidate after a
+            // break, a line end a break after a candidate.
             const std::uint64_t events = c | r;
             const std::uint64_t cd = _pext_u64(c, events);
             const std::uint64_t rd = _pext_u64(r, events);
@@ -281,7 +288,7 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
             pos = block + 64;
             continue;
         }
-        const std::uint64_t crs = bytesEqual(text + block, '\r');
+        const std::uint64_t crs = lineBreaksAt(text + block);
         for (;;) {
             if (inLine) {
                 const std::uint64_t end = crs & bitsFrom(mark + 1 > block ? mark + 1 - block : 0);
@@ -309,7 +316,7 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
     const std::size_t resume = inLine ? mark + 1 : pos;
     for (std::size_t at = resume > block ? resume : block; at < size; ++at) {
         if (inLine) {
-            if (text[at] != '\r')
+            if (text[at] != '\r' && text[at] != '\n')
                 continue;
             hits[n++] = {mark, at};
             inLine = false;
@@ -333,8 +340,30 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
     return n;
 }
 
+// A byte after a CR is LF or not, and an LF has a CR before it or not: each is a lone break
+// exactly when the two differ.
+std::uint64_t loneBreaks(const char *in, std::size_t n, bool *crBefore)
+{
+    std::uint64_t lone = 0;
+    std::uint64_t cr = *crBefore;
+    std::size_t at = 0;
+    for (; n - at >= 64; at += 64) {
+        const std::uint64_t crs = bytesEqual(in + at, '\r');
+        const std::uint64_t lfs = bytesEqual(in + at, '\n');
+        lone += static_cast<std::uint64_t>(__builtin_popcountll(((crs << 1) | cr) ^ lfs));
+        cr = crs >> 63;
+    }
+    for (; at < n; ++at) {
+        const std::uint64_t lf = in[at] == '\n';
+        lone += cr ^ lf;
+        cr = in[at] == '\r';
+    }
+    *crBefore = cr != 0;
+    return lone;
+}
+
 } // namespace
 
-extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks};
+extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks, &loneBreaks};
 
 } // namespace tl::reader::kernels::TL_KERNEL_NS

@@ -27,6 +27,20 @@ constexpr std::size_t prefaultPieces = 2;
 // Lists smaller than this share their pages with other memory and are left alone.
 constexpr std::size_t prefaultMinBytes = std::size_t(1) << 20;
 
+// The first CR or LF at or after `from`: the end of a line, its CR in a normalised text.
+std::size_t lineBreakFrom(std::string_view text, std::size_t from)
+{
+    if (from >= text.size())
+        return std::string_view::npos;
+    const char *begin = text.data() + from;
+    const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', text.size() - from));
+    const std::size_t crAt = cr ? static_cast<std::size_t>(cr - begin) : text.size() - from;
+    const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', crAt));
+    if (lf)
+        return from + static_cast<std::size_t>(lf - begin);
+    return cr ? from + crAt : std::string_view::npos;
+}
+
 } // namespace
 
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd)
@@ -59,15 +73,13 @@ void MarkScanner::scan(std::string_view text, bool complete)
     const std::size_t k = key_.size();
     for (;;) {
         if (inMarkedLine_) {
-            const void *cr =
-                next_ < length ? std::memchr(text.data() + next_, '\r', length - next_) : nullptr;
-            if (!cr && !complete) {
+            const std::size_t found = lineBreakFrom(text, next_);
+            if (found == std::string_view::npos && !complete) {
                 next_ = length;
                 return;
             }
-            // Without a CR (a text that is not normalised) the line runs to the end.
-            const std::size_t lineEnd =
-                cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - text.data()) : length;
+            // Without a break the line runs to the end.
+            const std::size_t lineEnd = found == std::string_view::npos ? length : found;
             marks_.titles.push_back(cutTitle(text, lastMark_, k, lineEnd));
             inMarkedLine_ = false;
             next_ = std::min(lineEnd + 1, length); // the LF after the CR is the next visit

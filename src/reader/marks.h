@@ -12,8 +12,8 @@
 
 namespace tl::reader {
 
-// The title of a mark at index `mark` whose line ends with the CR at index `lineEnd`: the
-// bytes between the key and that CR, leading spaces removed.
+// The title of a mark at index `mark` whose line ends with the break at index `lineEnd`: the
+// bytes between the key and that break, leading spaces removed.
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd);
 
 // Counts visits and tells the sink "advance" each time the count passes L div 100.
@@ -36,7 +36,9 @@ struct Marks {
 // scan() goes on where the last one stopped, so the text can be scanned piece by piece while
 // it is still hot from being written, with the same marks as one scan of the whole. Every
 // position is visited in turn, a mark is taken where the key starts, and the rest of a marked
-// line up to its CR is passed over. A key holding CR or LF finds no mark. In a text of a CJK
+// line up to its end is passed over: its CR in a normalised text, else its first CR or LF (so
+// the same marks and titles come from a document's own bytes). A key holding CR or LF finds
+// no mark. In a text of a CJK
 // code page, a key found inside another character is no mark: the scan goes on at the next
 // byte, as after any position without a mark.
 class MarkScanner {
@@ -61,8 +63,8 @@ private:
     std::string key_;
     bool searchable_;
     CharacterStarts starts_;
-    std::size_t next_ = 0;      // the next visit, or where the CR search of a marked line goes on
-    bool inMarkedLine_ = false; // looking for the CR that ends the last mark's line
+    std::size_t next_ = 0; // the next visit, or where the search for a marked line's end goes on
+    bool inMarkedLine_ = false; // looking for the break that ends the last mark's line
     std::size_t lastMark_ = 0;
     std::uint64_t visits_ = 0;
     std::uint64_t expected_ = 0;

@@ -21,6 +21,7 @@
 #include "reader/docfile.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"
+#include "reader/positionmap.h"
 #include "reader/scan.h"
 #include "tempdir.h"
 #include "whole_text.h"
@@ -521,6 +522,47 @@ TEST(MarkScanner, FindsTheSameMarksInAGrowingText)
                     EXPECT_EQ(pieces.advances, whole.advances);
                 }
             }
+}
+
+// Scanning a document's own bytes, where a line may end with a lone CR or LF or with none at
+// the end, finds the marks and titles of its normalised text: each mark where the position map
+// puts it.
+TEST(MarkScanner, FindsInTheDocumentsOwnBytesWhatItsNormalisedTextHolds)
+{
+    std::mt19937 random(17);
+    const std::string alphabet = "##ab \r\n\n";
+    for (int round = 0; round < 1500; ++round) {
+        std::string raw(random() % 300, ' ');
+        for (char &c : raw)
+            c = alphabet[random() % alphabet.size()];
+        const std::string text(tl::test::normalised(raw).view());
+        for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available()) {
+            for (const std::string key : {"##", "#", "## ", "#a"}) {
+                CountingSink sink;
+                const tl::reader::Marks expected = tl::test::scanWhole(text, key, sink, *kernels);
+                tl::reader::MarkScanner scanner(key, *kernels);
+                const std::size_t cut = random() % (raw.size() + 1);
+                scanner.scan(std::string_view(raw).substr(0, cut), false);
+                scanner.scan(raw, true);
+                const tl::reader::Marks marks = scanner.takeMarks();
+                tl::reader::PositionMap map(64, *kernels);
+                map.append(raw);
+                map.finish();
+                tl::reader::PositionMap::Cursor cursor(map, raw);
+                ASSERT_EQ(marks.markPos.size(), expected.markPos.size())
+                    << testing::PrintToString(raw) << " key " << key;
+                for (std::size_t k = 0; k < marks.markPos.size(); ++k) {
+                    const auto mark = static_cast<std::uint64_t>(marks.markPos[k] - 1);
+                    ASSERT_EQ(static_cast<tl::reader::Position>(cursor.normalisedOf(mark)) + 1,
+                              expected.markPos[k])
+                        << testing::PrintToString(raw) << " key " << key << " mark " << k;
+                    ASSERT_EQ(tl::reader::titleText(raw, marks.titles[k]),
+                              tl::reader::titleText(text, expected.titles[k]))
+                        << testing::PrintToString(raw) << " key " << key << " mark " << k;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+#include "reader/positionmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tl::reader {
+
+PositionMap::PositionMap(std::size_t blockBytes, const kernels::Kernels &k)
+    : kernels_(&k), blockBytes_(blockBytes ? blockBytes : 1)
+{
+    before_.push_back(0);
+}
+
+bool PositionMap::append(std::string_view piece)
+{
+    if (ended_ || piece.empty())
+        return !ended_;
+    if (const void *nul = std::memchr(piece.data(), 0, piece.size())) {
+        piece = piece.substr(
+            0, static_cast<std::size_t>(static_cast<const char *>(nul) - piece.data()));
+        ended_ = true;
+    }
+    const char *p = piece.data();
+    const char *const end = p + piece.size();
+    std::uint64_t lone = lone_;
+    bool cr = crPending_;
+    while (p < end) {
+        if (rawLength_ > 0 && rawLength_ % blockBytes_ == 0)
+            before_.push_back(lone);
+        const std::uint64_t room = blockBytes_ - rawLength_ % blockBytes_;
+        const std::size_t n = static_cast<std::size_t>(
+            std::min<std::uint64_t>(room, static_cast<std::uint64_t>(end - p)));
+        lone += kernels_->loneBreaks(p, n, &cr);
+        p += n;
+        rawLength_ += n;
+    }
+    lone_ = lone;
+    crPending_ = cr;
+    if (!piece.empty())
+        lastByte_ = piece.back();
+    return !ended_;
+}
+
+void PositionMap::finish()
+{
+    // The count at the very end, when the text ends on a block's edge.
+    if (rawLength_ > 0 && rawLength_ % blockBytes_ == 0 &&
+        before_.size() * blockBytes_ == rawLength_)
+        before_.push_back(lone_);
+    // Nothing follows a CR at the end: it is lone.
+    lone_ += crPending_;
+    crPending_ = false;
+}
+
+bool PositionMap::isLone(std::string_view raw, std::uint64_t at) const
+{
+    const char c = raw[at];
+    if (c == '\r')
+        return at + 1 >= rawLength_ || raw[at + 1] != '\n';
+    if (c == '\n')
+        return at == 0 || raw[at - 1] != '\r';
+    return false;
+}
+
+bool PositionMap::crLoneAt(std::string_view raw, bool cr, std::uint64_t rawOffset) const
+{
+    return cr && rawOffset > 0 && (rawOffset >= rawLength_ || raw[rawOffset] != '\n');
+}
+
+std::uint64_t PositionMap::loneBefore(std::string_view raw, std::uint64_t from, std::uint64_t told,
+                                      std::uint64_t rawOffset) const
+{
+    bool cr = from > 0 && raw[from - 1] == '\r';
+    told +=
+        kernels_->loneBreaks(raw.data() + from, static_cast<std::size_t>(rawOffset - from), &cr);
+    return told + crLoneAt(raw, cr, rawOffset);
+}
+
+std::uint64_t PositionMap::blockStart(std::string_view raw, std::uint64_t j) const
+{
+    return j * blockBytes_ + loneBefore(raw, j * blockBytes_, before_[j], j * blockBytes_);
+}
+
+std::uint64_t PositionMap::normalisedOf(std::string_view raw, std::uint64_t rawOffset) const
+{
+    rawOffset = std::min(rawOffset, rawLength_);
+    const std::uint64_t block = rawOffset / blockBytes_;
+    return rawOffset + loneBefore(raw, block * blockBytes_, before_[block], rawOffset);
+}
+
+std::uint64_t PositionMap::Cursor::normalisedOf(std::uint64_t rawOffset)
+{
+    rawOffset = std::min(rawOffset, map_.rawLength_);
+    if (rawOffset < at_)
+        return map_.normalisedOf(raw_, rawOffset);
+    told_ += map_.kernels_->loneBreaks(raw_.data() + at_, static_cast<std::size_t>(rawOffset - at_),
+                                       &crBefore_);
+    at_ = rawOffset;
+    return rawOffset + told_ + map_.crLoneAt(raw_, crBefore_, rawOffset);
+}
+
+PositionMap::RawPlace PositionMap::rawOf(std::string_view raw, std::uint64_t offset) const
+{
+    // The last block that begins at or before the offset, by where it begins in the text.
+    std::uint64_t low = 0;
+    std::uint64_t high = before_.size(); // the block sought is below high
+    while (high - low > 1) {
+        const std::uint64_t mid = low + (high - low) / 2;
+        if (blockStart(raw, mid) <= offset)
+            low = mid;
+        else
+            high = mid;
+    }
+    std::uint64_t at = low * blockBytes_;
+    std::uint64_t normalised = blockStart(raw, low);
+    for (; at < rawLength_; ++at) {
+        const std::uint64_t bytes = 1 + isLone(raw, at);
+        if (offset < normalised + bytes)
+            return {at, static_cast<unsigned>(offset - normalised)};
+        normalised += bytes;
+    }
+    return {rawLength_, static_cast<unsigned>(std::min<std::uint64_t>(offset - normalised, 1))};
+}
+
+void PositionMap::cut(std::string_view raw, std::uint64_t from, std::uint64_t to,
+                      std::string &out) const
+{
+    to = std::min(to, normalisedLength());
+    if (from >= to)
+        return;
+    std::uint64_t left = to - from;
+    out.reserve(out.size() + static_cast<std::size_t>(left));
+    const RawPlace start = rawOf(raw, from);
+    std::uint64_t at = start.offset;
+    unsigned skip = start.second; // of the two bytes of a lone break, the first is not wanted
+    while (left > 0 && at < rawLength_) {
+        // The bytes up to the next break, as they are.
+        std::uint64_t run = at;
+        const std::uint64_t runEnd = std::min(rawLength_, at + left);
+        while (run < runEnd && raw[run] != '\r' && raw[run] != '\n')
+            ++run;
+        out.append(raw.data() + at, static_cast<std::size_t>(run - at));
+        left -= run - at;
+        at = run;
+        if (left == 0 || at == rawLength_)
+            break;
+        if (isLone(raw, at)) {
+            const std::string_view pair = std::string_view("\r\n").substr(skip);
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(pair.size(), left));
+            out.append(pair.data(), n);
+            left -= n;
+        } else {
+            out.push_back(raw[at]);
+            --left;
+        }
+        skip = 0;
+        ++at;
+    }
+    if (left > 0) { // the closing CR LF
+        const std::string_view pair = std::string_view("\r\n").substr(skip);
+        out.append(pair.data(),
+                   static_cast<std::size_t>(std::min<std::uint64_t>(pair.size(), left)));
+    }
+}
+
+} // namespace tl::reader

@@ -180,7 +180,7 @@ void TMainForm::createGoMenu()
                               standardKeys(QKeySequence::FindPrevious, Qt::SHIFT | Qt::Key_F3));
 }
 
-// Between "Interface" and "Help", as the menus that came later than the Parts' are.
+// Between "Interface" and "Help", where the menus added to the first ones go.
 void TMainForm::createViewMenu()
 {
     View1 = new QMenu(QStringLiteral("&View"), MainMenu1);

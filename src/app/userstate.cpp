@@ -116,7 +116,7 @@ std::optional<DocumentId> DocumentId::of(const std::string &path)
 QString UserState::defaultFile()
 {
     QString folder = qEnvironmentVariable("XDG_STATE_HOME");
-    // Relative paths are to be ignored, as the base directory specification says.
+    // Relative paths are to be ignored, as the XDG base directory rules say.
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
                  QStringLiteral("/.local/state");

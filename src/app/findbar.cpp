@@ -49,6 +49,8 @@ FindBar::FindBar(const reader::ReaderState &state, HeadingNavigator *navigator, 
     findText_->setAccessibleName(QStringLiteral("Find"));
     findText_->installEventFilter(this);
     label->setBuddy(findText_);
+    // Room for a few words even in the narrow window the program starts with.
+    findText_->setMinimumWidth(findText_->fontMetrics().averageCharWidth() * 12);
     previous_ = barButton("findPrevious", QString(QChar(0x25B2)), "Previous hit (Shift+F3)");
     next_ = barButton("findNext", QString(QChar(0x25BC)), "Next hit (F3)");
     hits_ = new QLabel;
@@ -58,7 +60,7 @@ FindBar::FindBar(const reader::ReaderState &state, HeadingNavigator *navigator, 
         hits_->fontMetrics().horizontalAdvance(QString::fromStdString(msg::hitShown(8888, 8888))));
     wholeWords_ = new QCheckBox(QStringLiteral("&Whole words"));
     wholeWords_->setObjectName(QStringLiteral("findWholeWords"));
-    onlyWithHits_ = new QCheckBox(QStringLiteral("&Only headings with hits"));
+    onlyWithHits_ = new QCheckBox(QStringLiteral("&Only with hits"));
     onlyWithHits_->setObjectName(QStringLiteral("findOnlyWithHits"));
     close_ = barButton("findClose", QString(QChar(0x2715)), "Close (Escape)");
 

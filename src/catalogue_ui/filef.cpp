@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QStyle>
 #include <QTreeView>
 
 #include "catalogue/typed_text.h"
+#include "catalogue_ui/formbuttons.h"
 #include "catalogue_ui/keycompleter.h"
 #include "widgets/flatbutton.h"
 #include "widgets/messages.h"
@@ -60,18 +60,11 @@ TFileForm::TFileForm(QWidget *parent)
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
     RxSpeedButton1->setGeometry(264, 120, 25, 21);
 
-    RxSpeedButton2 = new widgets::FlatButton(QStringLiteral("Add"), widgets::ModalResult::OK, this);
-    RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
-    RxSpeedButton2->setGeometry(8, 152, 81, 25);
-    RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    RxSpeedButton2->setIconSize(QSize(16, 16));
-
-    RxSpeedButton3 =
-        new widgets::FlatButton(QStringLiteral("Cancel"), widgets::ModalResult::Cancel, this);
-    RxSpeedButton3->setObjectName(QStringLiteral("RxSpeedButton3"));
-    RxSpeedButton3->setGeometry(96, 152, 81, 25);
-    RxSpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    RxSpeedButton3->setIconSize(QSize(18, 18));
+    const FormButtons buttons =
+        addFormButtons(this, QStringLiteral("Add"), QPoint(8, 152),
+                       QStringLiteral("RxSpeedButton2"), QStringLiteral("RxSpeedButton3"));
+    RxSpeedButton2 = buttons.confirm;
+    RxSpeedButton3 = buttons.cancel;
 
     fname = makeField("fname", QRect(8, 24, 193, 21), this);
     fkey = makeField("fkey", QRect(8, 72, 121, 21), this);

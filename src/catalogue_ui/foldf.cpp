@@ -2,9 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 
 #include "catalogue/typed_text.h"
+#include "catalogue_ui/formbuttons.h"
 #include "widgets/flatbutton.h"
 #include "widgets/textedge.h"
 
@@ -24,18 +24,11 @@ TFolderForm::TFolderForm(QWidget *parent)
     Label1->adjustSize(); // as tall as its text: the default height runs under the field below
     Label1->move(8, 8);
 
-    RxSpeedButton1 = new widgets::FlatButton(QStringLiteral("Add"), widgets::ModalResult::OK, this);
-    RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
-    RxSpeedButton1->setGeometry(8, 56, 81, 25);
-    RxSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    RxSpeedButton1->setIconSize(QSize(16, 16));
-
-    RxSpeedButton2 =
-        new widgets::FlatButton(QStringLiteral("Cancel"), widgets::ModalResult::Cancel, this);
-    RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
-    RxSpeedButton2->setGeometry(96, 56, 81, 25);
-    RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    RxSpeedButton2->setIconSize(QSize(18, 18));
+    const FormButtons buttons =
+        addFormButtons(this, QStringLiteral("Add"), QPoint(8, 56), QStringLiteral("RxSpeedButton1"),
+                       QStringLiteral("RxSpeedButton2"));
+    RxSpeedButton1 = buttons.confirm;
+    RxSpeedButton2 = buttons.cancel;
 
     fname = new QLineEdit(this);
     fname->setObjectName(QStringLiteral("fname"));

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 
 #include "catalogue/typed_text.h"
+#include "catalogue_ui/formbuttons.h"
 #include "catalogue_ui/keycompleter.h"
 #include "widgets/flatbutton.h"
 #include "widgets/textedge.h"
@@ -25,19 +25,11 @@ TKeyForm::TKeyForm(QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 8, 241, Label1->sizeHint().height());
 
-    RxSpeedButton1 =
-        new widgets::FlatButton(QStringLiteral("Open"), widgets::ModalResult::OK, this);
-    RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
-    RxSpeedButton1->setGeometry(8, 56, 81, 25);
-    RxSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    RxSpeedButton1->setIconSize(QSize(16, 16));
-
-    RxSpeedButton2 =
-        new widgets::FlatButton(QStringLiteral("Cancel"), widgets::ModalResult::Cancel, this);
-    RxSpeedButton2->setObjectName(QStringLiteral("RxSpeedButton2"));
-    RxSpeedButton2->setGeometry(96, 56, 81, 25);
-    RxSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    RxSpeedButton2->setIconSize(QSize(18, 18));
+    const FormButtons buttons =
+        addFormButtons(this, QStringLiteral("Open"), QPoint(8, 56),
+                       QStringLiteral("RxSpeedButton1"), QStringLiteral("RxSpeedButton2"));
+    RxSpeedButton1 = buttons.confirm;
+    RxSpeedButton2 = buttons.cancel;
 
     fkey = new QLineEdit(this);
     fkey->setObjectName(QStringLiteral("fkey"));

@@ -93,6 +93,18 @@ protected:
             [&] { return pane->cursorForPosition(QPoint(0, 0)).position() == place; }, patientMs);
     }
 
+    // Opens the long document in the drop-down mode at section `entry`, scrolled so that the
+    // line beginning with `line` is on top; returns that place.
+    qint64 showInDropDownMode(int entry, const QString &line)
+    {
+        chooseMenu(main, "Interface", "Drop down contents");
+        openThroughMenu("Books", "Doc");
+        main->area_drop->setCurrentIndex(entry);
+        const qint64 place = main->pd_text->toPlainText().indexOf(line);
+        main->pd_text->scrollToPlace(place);
+        return place;
+    }
+
     int listSection() const
     {
         const QModelIndexList rows = main->area_list->selectionModel()->selectedRows();
@@ -187,11 +199,7 @@ TEST_F(PlaceKeeperTest, APlaceBeyondWhatShowsAtFirstIsReachedWhenFilled)
 TEST_F(PlaceKeeperTest, DropDownModeComesBackWithItsPlaceToo)
 {
     ScriptedMessages quiet;
-    chooseMenu(main, "Interface", "Drop down contents");
-    openThroughMenu("Books", "Doc");
-    main->area_drop->setCurrentIndex(2);
-    const qint64 line700 = main->pd_text->toPlainText().indexOf("line 700 ");
-    main->pd_text->scrollToPlace(line700);
+    const qint64 line700 = showInDropDownMode(2, "line 700 ");
 
     restart();
     ASSERT_TRUE(reopened());
@@ -264,11 +272,7 @@ TEST_F(PlaceKeeperTest, APlaceWhoseHeadingAFindHidesIsKeptAndComesBack)
 TEST_F(PlaceKeeperTest, APlaceWhoseHeadingAFindHidesComesBackInTheDropDownModeToo)
 {
     ScriptedMessages quiet;
-    chooseMenu(main, "Interface", "Drop down contents");
-    openThroughMenu("Books", "Doc");
-    main->area_drop->setCurrentIndex(2);
-    const qint64 line700 = main->pd_text->toPlainText().indexOf("line 700 ");
-    main->pd_text->scrollToPlace(line700);
+    const qint64 line700 = showInDropDownMode(2, "line 700 ");
     main->findBar->start();
     main->findBar->findChild<QLineEdit *>("findText")->setText("First");
     main->findBar->findChild<QCheckBox *>("findOnlyWithHits")->click();

@@ -7,7 +7,6 @@
 //                                    peak private memory (resident pages not backed by a file)
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,6 +28,7 @@
 #include "progress_sinks.h"
 #include "reader/detect.h"
 #include "reader/docfile.h"
+#include "reader/mappedfile.h"
 #include "reader/positionmap.h"
 #include "reader/scan.h"
 
@@ -101,15 +101,27 @@ int decide(const char *path)
     return 0;
 }
 
-int floor(const char *path)
+// Opens `path` for reading and tells its size; -1, the reason printed, when it cannot.
+int openSized(const char *path, std::size_t &size)
 {
     const int fd = open(path, O_RDONLY);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
         std::perror(path);
-        return 1;
+        if (fd >= 0)
+            close(fd);
+        return -1;
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
+    size = static_cast<std::size_t>(st.st_size);
+    return fd;
+}
+
+int floor(const char *path)
+{
+    std::size_t size = 0;
+    const int fd = openSized(path, size);
+    if (fd < 0)
+        return 1;
     const std::unique_ptr<char[]> buffer(new char[size]);
     std::size_t got = 0;
     while (got < size) {
@@ -127,21 +139,13 @@ int floor(const char *path)
 // once, in the pieces a scan takes, to build the map from normalised to raw positions.
 int map(const char *path)
 {
-    const int fd = open(path, O_RDONLY);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        std::perror(path);
+    std::size_t size = 0;
+    const int fd = openSized(path, size);
+    if (fd < 0)
         return 1;
-    }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void *mapped = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    const tl::reader::MappedFile mapped(fd, size);
     close(fd);
-    if (mapped == MAP_FAILED) {
-        std::perror(path);
-        return 1;
-    }
-    madvise(mapped, size, MADV_SEQUENTIAL);
-    const std::string_view raw(static_cast<const char *>(mapped), size);
+    const std::string_view raw = mapped.bytes();
     tl::reader::PositionMap positions;
     for (std::size_t at = 0; at < size; at += tl::reader::DocumentFile::defaultChunkBytes)
         if (!positions.append(raw.substr(at, tl::reader::DocumentFile::defaultChunkBytes)))
@@ -150,8 +154,6 @@ int map(const char *path)
     std::printf("doc_text %llu raw %llu held_private_kib %ld\n",
                 static_cast<unsigned long long>(positions.normalisedLength()),
                 static_cast<unsigned long long>(positions.rawLength()), privateKib("self"));
-    if (size)
-        munmap(mapped, size);
     return 0;
 }
 

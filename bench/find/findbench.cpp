@@ -53,8 +53,9 @@ int count(const char *key, const char *path, const char *query, bool wholeWords)
         state, tl::reader::FindPattern(query, state.encoding(), wholeWords));
     const double counting = now() - start;
     std::printf("doc_text %zu entries %zu query \"%s\"%s hits %llu in %zu sections\n",
-                state.doc_text().size(), state.entries(), query, wholeWords ? " (words)" : "",
-                static_cast<unsigned long long>(find.total()), find.entriesWithHits().size());
+                static_cast<std::size_t>(state.textLength()), state.entries(), query,
+                wholeWords ? " (words)" : "", static_cast<unsigned long long>(find.total()),
+                find.entriesWithHits().size());
     std::printf("scan %.4f count %.4f ratio %.3f peak_mib_open %.1f peak_mib_count %.1f\n", scan,
                 counting, counting / scan, afterOpen, peakMiB());
     return 0;
@@ -64,8 +65,8 @@ int titles(const char *key, const char *path, char **queries, int n)
 {
     tl::reader::ReaderState state;
     const double scan = openTimed(state, key, path);
-    std::printf("doc_text %zu entries %zu scan %.4f\n", state.doc_text().size(), state.entries(),
-                scan);
+    std::printf("doc_text %zu entries %zu scan %.4f\n",
+                static_cast<std::size_t>(state.textLength()), state.entries(), scan);
     double slowest = 0;
     for (int q = 0; q < n; ++q) {
         tl::reader::TitleFilter filter(state);

@@ -58,9 +58,9 @@ int scan(const char *key, const char *path)
     tl::test::CountingSink sink;
     const tl::reader::ScanResult result = tl::reader::ScanContents(key, path, sink);
     // What an open document keeps, with the result still held.
-    std::printf("doc_text %zu marks %zu advances %llu held_private_kib %ld\n", result.text.size(),
-                result.markPos.size(), static_cast<unsigned long long>(sink.advances),
-                privateKib("self"));
+    std::printf("doc_text %zu marks %zu advances %llu held_private_kib %ld\n",
+                static_cast<std::size_t>(result.text.length()), result.markPos.size(),
+                static_cast<unsigned long long>(sink.advances), privateKib("self"));
     return 0;
 }
 

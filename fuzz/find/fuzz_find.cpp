@@ -310,7 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                           tl::reader::isMultiByte(encoding) &&
                                           encoding != TextEncoding::Utf8;
 
-    const std::string_view text = state.doc_text();
+    const std::string whole = state.text().cut(0, state.textLength());
+    const std::string_view text = whole;
     // Bytes a CJK page does not define are paired leniently by find, as the scan pairs them
     // for marks, where the reference reads them one by one: there the kernels only have to
     // agree with each other.
@@ -334,14 +335,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<Expected> expected;
     std::vector<std::uint32_t> entriesWithHits;
     for (std::size_t k = 0; k < state.entries(); ++k) {
-        const std::string_view section = state.section(k);
-        tl::reader::Stretch s;
-        if (section.empty()) {
-            s.from = s.to = std::min<std::size_t>(state.mark_pos()[k], text.size());
-        } else {
-            s.from = static_cast<std::size_t>(section.data() - text.data());
-            s.to = s.from + section.size();
-        }
+        const tl::reader::SectionPlace place = state.sectionPlace(k);
+        const tl::reader::Stretch s{static_cast<std::size_t>(place.from),
+                                    static_cast<std::size_t>(place.to)};
+        check(state.section(k) == text.substr(s.from, s.to - s.from), "section differs");
         sections.push_back(s);
         const Hits hits =
             referenceHits(text, s.from, s.to, pieces, wholeWords, chars, onlyWhereCharactersBegin);

@@ -150,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CountingSink sink;
     const tl::reader::ScanResult result =
         tl::reader::ScanContents(key, path, sink, tl::reader::TextEncoding::Utf8);
-    check(result.text.view() == expected, "scanned text differs");
+    const tl::reader::DocumentText &read = result.text;
+    check(read.cut(0, read.length()) == expected, "scanned text differs");
     check(sink.begins == 1, "begin not told once");
     check(!sink.advancedBeforeBegin, "advance before begin");
 
@@ -172,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const tl::reader::Title &title = marks.titles[k];
         check(title.offset + title.length <= text.size(), "title outside the text");
         check(tl::reader::titleText(text, title) == ref.titles[k], "title differs");
-        check(tl::reader::titleText(result.text.view(), result.titles[k]) == ref.titles[k],
+        check(tl::reader::titleText(read.bytes(), result.titles[k]) == ref.titles[k],
               "scanned title differs");
         const std::string_view section =
             tl::reader::ShowSection(text, marks.markPos, key.size(), k);
@@ -180,13 +181,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                   section.data() + section.size() <= text.data() + text.size()),
               "section outside the text");
         check(section == referenceSection(text, marks.markPos, key.size(), k), "section differs");
+        // The section cut from the bytes read in place, and the bytes it is made from.
+        const tl::reader::SectionPlace place =
+            tl::reader::sectionPlace(read, result.markPos, result.rawMarkPos, key.size(), k);
+        check(read.cut(place.from, place.to) == section, "section read in place differs");
+        check(place.rawFrom <= place.rawTo && place.rawTo <= read.bytes().size(),
+              "section's bytes outside the document");
+        if (!place.empty()) {
+            const std::uint64_t rawFrom = read.normalisedOf(place.rawFrom);
+            const std::uint64_t rawTo = read.normalisedOf(place.rawTo);
+            check(rawFrom <= place.from && place.from - rawFrom <= 1 && rawTo >= place.to &&
+                      rawTo - place.to <= 1,
+                  "section's bytes do not make the section");
+        }
     }
 
     // Decided from the bytes: UTF-16, a legacy code page or UTF-8.
     CountingSink decidedSink;
     const tl::reader::ScanResult decided = tl::reader::ScanContents(key, path, decidedSink);
     close(fd);
-    const std::string decidedText(decided.text.view());
+    const std::string decidedText = decided.text.cut(0, decided.text.length());
     checkNormalForm(decidedText);
     check(decidedSink.begins == 1 && !decidedSink.advancedBeforeBegin, "decided progress");
     check(decided.titles.size() == decided.markPos.size(), "decided titles and marks differ");

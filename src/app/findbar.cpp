@@ -141,7 +141,7 @@ void FindBar::queryChanged()
 {
     widgets::guarded([&] {
         dropHits();
-        stale_ = state_.doc_text().size() > countAsTypedBytes;
+        stale_ = state_.textLength() > countAsTypedBytes;
         if (stale_)
             hits_->setText(
                 findText_->text().isEmpty()
@@ -219,11 +219,11 @@ void FindBar::go(bool forward)
 void FindBar::showHit(const reader::DocumentFind::Found &found)
 {
     navigator_->showEntry(found.entry);
-    const std::string_view section = state_.section(found.entry);
-    const auto offset = static_cast<std::size_t>(section.data() - state_.doc_text().data());
-    const std::size_t from = std::clamp(found.hit.begin, offset, offset + section.size());
-    const std::size_t to = std::clamp(found.hit.end, from, offset + section.size());
-    navigator_->pane()->selectBytes(from - offset, to - offset);
+    const reader::SectionPlace section = state_.sectionPlace(found.entry);
+    const std::uint64_t from = std::clamp<std::uint64_t>(found.hit.begin, section.from, section.to);
+    const std::uint64_t to = std::clamp<std::uint64_t>(found.hit.end, from, section.to);
+    navigator_->pane()->selectBytes(static_cast<std::size_t>(from - section.from),
+                                    static_cast<std::size_t>(to - section.from));
 }
 
 void FindBar::showCount()

@@ -35,6 +35,7 @@
 #include "app/readingview.h"
 #include "catalogue_ui/dbef.h"
 #include "catalogue_ui/openf.h"
+#include "common/error.h"
 #include "common/messages.h"
 #include "widgets/messages.h"
 #include "widgets/splitter.h"
@@ -473,7 +474,47 @@ void TMainForm::showSectionIn(SectionPane *pane, int entry)
     if (entry < 0 || static_cast<std::size_t>(entry) >= reader_.entries())
         return;
     pane->clear();
-    pane->showText(reader_.section(static_cast<std::size_t>(entry)), reader_.encoding());
+    const auto k = static_cast<std::size_t>(entry);
+    std::string section;
+    try {
+        section = reader_.section(k);
+    } catch (const reader::DocumentChanged &changed) {
+        offerToReopen(changed.what(), k);
+        return;
+    }
+    pane->showText(std::move(section), reader_.encoding());
+}
+
+void TMainForm::offerToReopen(const std::string &message, std::size_t entry)
+{
+    if (reopenOffered_)
+        return;
+    reopenOffered_ = true;
+    // Once the event that asked for the section is over: reading again refills the lists.
+    QTimer::singleShot(0, this, [this, message, entry, path = reader_.cur_path()] {
+        const auto asked = qScopeGuard([this] { reopenOffered_ = false; });
+        widgets::guarded([&] {
+            if (reader_.cur_path() != path || entry >= reader_.entries())
+                return; // another document was opened meanwhile
+            if (!widgets::confirm(withFullStop(message) + " " +
+                                  std::string(msg::openAgainQuestion)))
+                return;
+            const std::string title(reader_.title(entry));
+            const std::string key = reader_.cur_mark();
+            openEntry(key, path);
+            const std::size_t entries = reader_.entries();
+            if (entries == 0)
+                return;
+            // The heading of the same title nearest to where it was; else the same place.
+            std::optional<std::size_t> same;
+            for (std::size_t k = 0; k < entries; ++k)
+                if (reader_.title(k) == title &&
+                    (!same || (k > entry ? k - entry : entry - k) <
+                                  (*same > entry ? *same - entry : entry - *same)))
+                    same = k;
+            navigator_->showEntry(same.value_or(std::min(entry, entries - 1)));
+        });
+    });
 }
 
 void TMainForm::Listcontents1Click()

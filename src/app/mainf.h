@@ -148,13 +148,17 @@ private:
     // box's count of headings.
     void showHints();
     void showSectionIn(SectionPane *pane, int entry);
+    // The document's file changed since it was read: asks whether to read it again and, if
+    // so, shows the same heading again (by its title, else by its place in the contents).
+    void offerToReopen(const std::string &message, std::size_t entry);
 
     catalogue::CatalogueFolder data_dir;
     std::string helpFile_;
 
-    // The contents lists and the text panes show views into its text: a mode is emptied
-    // before the state opens another document or resets, never after.
+    // The contents lists show views into its text: a mode is emptied before the state opens
+    // another document or resets, never after.
     reader::ReaderState reader_;
+    bool reopenOffered_ = false; // one question for a burst of sections asked for
 
     ContentsModel *listContents_ = nullptr;
     ContentsModel *dropContents_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <QMimeData>
 #include <QScopedValueRollback>
@@ -35,17 +36,23 @@ SectionPane::SectionPane(QWidget *parent) : QPlainTextEdit(parent)
     });
 }
 
-void SectionPane::showText(std::string_view bytes, reader::TextEncoding encoding)
+void SectionPane::showText(std::string bytes, reader::TextEncoding encoding)
+{
+    shownBytes_ = std::move(bytes);
+    shownEncoding_ = encoding;
+    showShown();
+}
+
+void SectionPane::showShown()
 {
     stopFilling();
     pendingPlace_ = -1;
     dropAnchor();
     joinedBreaks_.clear();
     shown_ = true;
-    shownBytes_ = bytes;
-    shownEncoding_ = encoding;
-    slices_ = PaneTextSlices(
-        bytes, encoding, join_ ? PaneTextSlices::Lines::Joined : PaneTextSlices::Lines::AsTheyAre);
+    slices_ =
+        PaneTextSlices(shownBytes_, shownEncoding_,
+                       join_ ? PaneTextSlices::Lines::Joined : PaneTextSlices::Lines::AsTheyAre);
     edited_ = false;
     checkpoints_ = {{0, 0, slices_}};
     pendingSelection_.reset();
@@ -75,7 +82,7 @@ void SectionPane::setJoinLines(bool join)
     if (!shown_)
         return;
     const qint64 place = topPlace();
-    showText(shownBytes_, shownEncoding_);
+    showShown();
     scrollToPlace(place);
 }
 
@@ -144,7 +151,7 @@ void SectionPane::documentChanged(int position, int removed, int added)
     if (document()->isEmpty()) {
         stopFilling();
         shown_ = false;
-        shownBytes_ = {};
+        shownBytes_ = std::string(); // its memory too
         joinedBreaks_.clear();
         pendingPlace_ = -1;
         dropAnchor();

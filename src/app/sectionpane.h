@@ -27,10 +27,10 @@ class SectionPane final : public QPlainTextEdit {
 public:
     explicit SectionPane(QWidget *parent = nullptr);
 
-    // Shows `bytes`, which must stay alive until the pane is emptied or shows other bytes:
-    // while it fills, the pane reads the rest from them. Emptying the pane in any way
-    // (clear(), setPlainText()) ends its filling and lets go of them.
-    void showText(std::string_view bytes, reader::TextEncoding encoding);
+    // Shows `bytes`, kept until the pane is emptied or shows other bytes: while it fills, the
+    // pane reads the rest from them. Emptying the pane in any way (clear(), setPlainText())
+    // ends its filling and lets go of them.
+    void showText(std::string bytes, reader::TextEncoding encoding);
 
     // Whether part of the text is still to come.
     bool filling() const;
@@ -64,6 +64,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void showShown();
     static constexpr std::size_t firstSliceBytes = 1 << 20;
     static constexpr std::size_t sliceBytes = 2 << 20;
     // The state of a paragraph that goes on with the line of the one before it.
@@ -96,7 +97,7 @@ private:
     bool ownChange_ = false;
     bool join_ = false;
     bool shown_ = false; // the pane shows shownBytes_ (maybe edited)
-    std::string_view shownBytes_;
+    std::string shownBytes_;
     reader::TextEncoding shownEncoding_ = reader::TextEncoding::Utf8;
     std::vector<int> joinedBreaks_; // pane positions of the spaces that stand for line breaks
     qint64 pendingPlace_ = -1;      // to scroll to once filled that far

@@ -143,6 +143,11 @@ std::string fileChangedWhileRead(std::string_view path)
     return "The file " + shown(path) + " changed while it was being read";
 }
 
+std::string documentChanged(std::string_view path)
+{
+    return "The file " + shown(path) + " has changed since it was opened";
+}
+
 std::string headingsToChoose(std::size_t count)
 {
     return grouped(count) + (count == 1 ? " heading" : " headings") + ": choose one";

@@ -51,6 +51,9 @@ inline constexpr std::string_view recordsFileName = "tlrecs.tdb";
 inline constexpr std::string_view treeFileName = "tltree.trc";
 
 std::string fileChangedWhileRead(std::string_view path);
+// Another program changed an open document: what is shown is asked to be read again.
+std::string documentChanged(std::string_view path);
+inline constexpr std::string_view openAgainQuestion = "Open it again?";
 
 // Hints of the main window: where to start while nothing is open, and how many headings the
 // closed drop-down box holds ("1,234 headings: choose one").

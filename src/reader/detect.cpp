@@ -25,9 +25,9 @@ constexpr std::size_t sideRatio = 2;
 // and sampled for the detector. The detector reads no more than 8000 bytes (ICU's own limit):
 // the sample has a piece of this size of each, from the start of a line with such a byte.
 constexpr std::size_t samplePieces = 8;
-constexpr std::size_t samplePieceBytes = 1000;
+constexpr std::size_t samplePieceBytes = sampleBytesAfter;
 // How far back a piece looks for the start of its line.
-constexpr std::size_t lineSearchBytes = 200;
+constexpr std::size_t lineSearchBytes = sampleBytesBefore;
 // Below this many bytes above 127 in the sample, or below this confidence (of ICU's 100), or
 // with another encoding as confident, nothing is decided.
 constexpr std::size_t minHighBytes = 16;
@@ -177,25 +177,61 @@ std::optional<TextEncoding> utf16WithoutMark(std::string_view head)
     return highSide == 1 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
 }
 
+namespace {
+
+// Stretch i of the `picks` picked from `count`, spread over the whole text.
+std::size_t picked(std::size_t i, std::size_t picks, std::size_t count)
+{
+    return picks == 1 ? 0 : i * (count - 1) / (picks - 1);
+}
+
+struct Sample {
+    std::string bytes;
+    bool utf8 = true;
+
+    void add(std::string_view text, const TextStretch &stretch)
+    {
+        // A text of no more stretches than are picked is checked whole.
+        const std::size_t to = std::min(stretch.to, text.size());
+        utf8 = utf8 && isValidUtf8Piece(text.substr(stretch.from, to - stretch.from));
+        bytes += samplePiece(text, stretch);
+    }
+
+    TextEncoding decide() const
+    {
+        if (utf8)
+            return TextEncoding::Utf8;
+        const auto high =
+            static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), isHigh));
+        if (high < minHighBytes)
+            return TextEncoding::Latin1;
+        return detect(bytes);
+    }
+};
+
+} // namespace
+
 TextEncoding decideEncoding(std::string_view text, std::span<const TextStretch> highStretches)
 {
     const std::size_t count = highStretches.size();
     const std::size_t picks = std::min(count, samplePieces);
-    std::string sample;
-    bool utf8 = true;
+    Sample sample;
+    for (std::size_t i = 0; i < picks; ++i)
+        sample.add(text, highStretches[picked(i, picks, count)]);
+    return sample.decide();
+}
+
+TextEncoding decideEncoding(std::span<const TextStretch> highStretches, const TextAround &around)
+{
+    const std::size_t count = highStretches.size();
+    const std::size_t picks = std::min(count, samplePieces);
+    Sample sample;
     for (std::size_t i = 0; i < picks; ++i) {
-        const TextStretch &stretch = highStretches[picks == 1 ? 0 : i * (count - 1) / (picks - 1)];
-        // A text of no more stretches than are picked is checked whole.
-        const std::size_t to = std::min(stretch.to, text.size());
-        utf8 = utf8 && isValidUtf8Piece(text.substr(stretch.from, to - stretch.from));
-        sample += samplePiece(text, stretch);
+        TextStretch stretch = highStretches[picked(i, picks, count)];
+        const std::string text = around(stretch);
+        sample.add(text, stretch);
     }
-    if (utf8)
-        return TextEncoding::Utf8;
-    const auto high = static_cast<std::size_t>(std::count_if(sample.begin(), sample.end(), isHigh));
-    if (high < minHighBytes)
-        return TextEncoding::Latin1;
-    return detect(sample);
+    return sample.decide();
 }
 
 } // namespace tl::reader

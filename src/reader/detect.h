@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "reader/encoding.h"
@@ -41,5 +43,15 @@ struct TextStretch {
 // valid UTF-8; else what ICU's detector finds in lines of theirs with such bytes, with enough
 // confidence and evidence, among the encodings known here; else Latin1 (undecided).
 TextEncoding decideEncoding(std::string_view text, std::span<const TextStretch> highStretches);
+
+// How much of the text around a stretch the decision may look at.
+inline constexpr std::size_t sampleBytesBefore = 200;
+inline constexpr std::size_t sampleBytesAfter = 1000;
+
+// The same for a text that is not held in one piece: `around(stretch)` gives the text from
+// sampleBytesBefore before the stretch to sampleBytesAfter after it (as far as the text goes)
+// and moves the stretch to where it lies in what it gives.
+using TextAround = std::function<std::string(TextStretch &stretch)>;
+TextEncoding decideEncoding(std::span<const TextStretch> highStretches, const TextAround &around);
 
 } // namespace tl::reader

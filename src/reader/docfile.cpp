@@ -1,8 +1,10 @@
 #include "reader/docfile.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "common/error.h"
@@ -22,6 +24,14 @@ DocumentFile::DocumentFile(const std::string &path) : path_(path)
         fail();
     size_ = static_cast<std::uint64_t>(st.st_size);
     modified_ = st.st_mtim;
+    identity_ = FileIdentity::of(st);
+}
+
+DocumentFile::~DocumentFile()
+{
+    // A mapping of the file holds it open, and with it the lock: let go of that explicitly.
+    if (fd_.valid())
+        ::flock(fd_.get(), LOCK_UN);
 }
 
 void DocumentFile::fail() const
@@ -102,6 +112,44 @@ DocText DocumentFile::readText(std::size_t chunkBytes, const TextSeen &seen, con
     if (seen)
         seen(text.view(), true);
     return text;
+}
+
+DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, const BytesSeen &seen)
+{
+    if (size_ > SIZE_MAX - 2)
+        fail();
+    // Two spare bytes for the CR LF of an unfinished last line.
+    MappedFile mapped(fd_.get(), static_cast<std::size_t>(size_), 2);
+    mapped.adviseSequential(true);
+    PositionMap positions;
+    const std::string_view all = mapped.bytes();
+    chunkBytes = chunkBytes ? chunkBytes : 1;
+    bool more = true;
+    for (std::size_t at = 0; more && at < all.size(); at += chunkBytes) {
+        const std::string_view piece = all.substr(at, chunkBytes);
+        const bool ascii = isAscii(piece);
+        asciiOnly_ = asciiOnly_ && ascii;
+        const auto from = static_cast<std::size_t>(positions.rawLength());
+        more = positions.append(piece);
+        const auto to = static_cast<std::size_t>(positions.rawLength());
+        if (!ascii && to > from)
+            highStretches_.push_back({from, to});
+        read_ = at + piece.size();
+        if (seen && to > from)
+            seen(all.substr(0, to), positions, false);
+    }
+    // The lock binds no other writer: a page cut off meanwhile read as zeros, and size and
+    // time must not have moved by the end.
+    checkUnchanged();
+    if (mapped.lostBytes())
+        failChanged();
+    const auto end = static_cast<std::size_t>(positions.rawLength());
+    mapped.overwrite(end, positions.closeLastLine());
+    mapped.adviseSequential(false);
+    const std::string_view text = mapped.withSpare().substr(0, positions.rawLength());
+    if (seen)
+        seen(text, positions, true);
+    return DocumentText(std::move(mapped), std::move(positions), identity_);
 }
 
 } // namespace tl::reader

@@ -11,6 +11,9 @@
 #include "common/fileio.h"
 #include "reader/detect.h"
 #include "reader/doctext.h"
+#include "reader/documenttext.h"
+#include "reader/mappedfile.h"
+#include "reader/positionmap.h"
 
 namespace tl::reader {
 
@@ -24,6 +27,7 @@ public:
     static constexpr std::size_t defaultChunkBytes = std::size_t(256) << 10;
 
     explicit DocumentFile(const std::string &path);
+    ~DocumentFile();
     DocumentFile(const DocumentFile &) = delete;
     DocumentFile &operator=(const DocumentFile &) = delete;
 
@@ -52,12 +56,27 @@ public:
     DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {},
                      const Recode &recode = {});
 
-    // After readText: whether every byte read was below 128, so the text is plain ASCII.
-    // Checked on each chunk while it is in the cache, which a later pass over a large text
+    // Told of the text while it is read in place: after each piece, the bytes so far with
+    // where they stand in the normalised text; at the end once more with `complete` set,
+    // when the bytes make the whole text.
+    using BytesSeen =
+        std::function<void(std::string_view bytes, const PositionMap &positions, bool complete)>;
+
+    // The file's bytes read where they lie, `chunkBytes` at a time, without a copy: mapped,
+    // and looked through once for where its lines break. Fails as readText() does when the
+    // file cannot be read or changes meanwhile.
+    DocumentText readInPlace(std::size_t chunkBytes = defaultChunkBytes,
+                             const BytesSeen &seen = {});
+
+    // The file as it was opened.
+    const FileIdentity &identity() const { return identity_; }
+
+    // After readText or readInPlace: whether every byte read was below 128, so the text is plain
+    // ASCII. Checked on each chunk while it is in the cache, which a later pass over a large text
     // would not find.
     bool asciiOnly() const { return asciiOnly_; }
     // After readText: the stretches of the text made from the chunks that held bytes above
-    // 127, in order (for deciding its encoding).
+    // 127, in order (for deciding its encoding); after readInPlace, those of its bytes.
     const std::vector<TextStretch> &highStretches() const { return highStretches_; }
 
 private:
@@ -71,6 +90,7 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t read_ = 0;
     std::timespec modified_{};
+    FileIdentity identity_;
     std::string head_;
     bool headRead_ = false;
     bool asciiOnly_ = true;

@@ -17,24 +17,41 @@ DocumentFind::DocumentFind(const ReaderState &state, FindPattern pattern)
     entries_.reserve(state_.entries());
     hitsBefore_.reserve(state_.entries() + 1);
     pattern_.eachStretchWithHits(
-        state_.doc_text(), state_.entries(), [this](std::size_t entry) { return sectionOf(entry); },
-        false,
+        state_.text().bytes(), state_.entries(),
+        [this](std::size_t entry) { return rawSectionOf(entry); }, false,
         [this](std::size_t entry, std::uint64_t hits) {
             entries_.push_back(static_cast<std::uint32_t>(entry));
             hitsBefore_.push_back(hitsBefore_.back() + hits);
         });
 }
 
-Stretch DocumentFind::sectionOf(std::size_t entry) const
+Stretch DocumentFind::rawSectionOf(std::size_t entry) const
 {
-    const std::string_view text = state_.doc_text();
-    const std::string_view section = state_.section(entry);
-    if (section.empty()) { // where its mark is, so that the sections stay in order
-        const auto at = std::min(static_cast<std::size_t>(state_.mark_pos()[entry]), text.size());
-        return {at, at};
-    }
-    const auto from = static_cast<std::size_t>(section.data() - text.data());
-    return {from, from + section.size()};
+    const SectionPlace place = state_.sectionPlace(entry);
+    return {static_cast<std::size_t>(place.rawFrom), static_cast<std::size_t>(place.rawTo)};
+}
+
+Hit DocumentFind::shown(const Hit &raw, const SectionPlace &place) const
+{
+    // A hit that takes in a lone break at the section's edge holds the one byte of it that
+    // the section shows.
+    const DocumentText &text = state_.text();
+    const std::uint64_t begin = std::clamp(text.normalisedOf(raw.begin), place.from, place.to);
+    const std::uint64_t end = std::clamp(text.normalisedOf(raw.end), begin, place.to);
+    return {static_cast<std::size_t>(begin), static_cast<std::size_t>(end)};
+}
+
+std::size_t DocumentFind::rawBegin(std::size_t begin) const
+{
+    const DocumentText &text = state_.text();
+    return static_cast<std::size_t>(text.positions().rawOf(text.bytes(), begin).offset);
+}
+
+std::size_t DocumentFind::rawEnd(std::size_t end) const
+{
+    const DocumentText &text = state_.text();
+    const PositionMap::RawPlace place = text.positions().rawOf(text.bytes(), end);
+    return static_cast<std::size_t>(place.offset + place.second);
 }
 
 std::size_t DocumentFind::placeFrom(std::size_t entry) const
@@ -56,19 +73,19 @@ std::uint64_t DocumentFind::hitsIn(std::size_t entry) const
 DocumentFind::Found DocumentFind::firstIn(std::size_t place) const
 {
     const std::size_t entry = entries_[place];
-    const Stretch section = sectionOf(entry);
+    const SectionPlace section = state_.sectionPlace(entry);
     const std::optional<Hit> hit =
-        pattern_.next(state_.doc_text(), section.from, section.to, section.from);
-    return {entry, hit.value_or(Hit{}), hitsBefore_[place] + 1};
+        pattern_.next(state_.text().bytes(), section.rawFrom, section.rawTo, section.rawFrom);
+    return {entry, hit ? shown(*hit, section) : Hit{}, hitsBefore_[place] + 1};
 }
 
 DocumentFind::Found DocumentFind::lastIn(std::size_t place) const
 {
     const std::size_t entry = entries_[place];
-    const Stretch section = sectionOf(entry);
+    const SectionPlace section = state_.sectionPlace(entry);
     const std::optional<Hit> hit =
-        pattern_.lastBefore(state_.doc_text(), section.from, section.to, section.to);
-    return {entry, hit.value_or(Hit{}), hitsBefore_[place + 1]};
+        pattern_.lastBefore(state_.text().bytes(), section.rawFrom, section.rawTo, section.rawTo);
+    return {entry, hit ? shown(*hit, section) : Hit{}, hitsBefore_[place + 1]};
 }
 
 std::optional<DocumentFind::Found> DocumentFind::firstFrom(std::size_t entry) const
@@ -91,10 +108,10 @@ std::optional<DocumentFind::Found> DocumentFind::after(const Found &found) const
 {
     if (entries_.empty())
         return std::nullopt;
-    const Stretch section = sectionOf(found.entry);
-    if (std::optional<Hit> hit =
-            pattern_.next(state_.doc_text(), section.from, section.to, found.hit.end))
-        return Found{found.entry, *hit, found.ordinal + 1};
+    const SectionPlace section = state_.sectionPlace(found.entry);
+    if (std::optional<Hit> hit = pattern_.next(state_.text().bytes(), section.rawFrom,
+                                               section.rawTo, rawEnd(found.hit.end)))
+        return Found{found.entry, shown(*hit, section), found.ordinal + 1};
     return firstFrom(found.entry + 1);
 }
 
@@ -102,10 +119,10 @@ std::optional<DocumentFind::Found> DocumentFind::before(const Found &found) cons
 {
     if (entries_.empty())
         return std::nullopt;
-    const Stretch section = sectionOf(found.entry);
-    if (std::optional<Hit> hit =
-            pattern_.lastBefore(state_.doc_text(), section.from, section.to, found.hit.begin))
-        return Found{found.entry, *hit, found.ordinal - 1};
+    const SectionPlace section = state_.sectionPlace(found.entry);
+    if (std::optional<Hit> hit = pattern_.lastBefore(state_.text().bytes(), section.rawFrom,
+                                                     section.rawTo, rawBegin(found.hit.begin)))
+        return Found{found.entry, shown(*hit, section), found.ordinal - 1};
     if (found.entry == 0)
         return lastIn(entries_.size() - 1);
     return lastUpTo(found.entry - 1);

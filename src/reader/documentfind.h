@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reader/findpattern.h"
+#include "reader/section.h"
 
 namespace tl::reader {
 
@@ -17,12 +18,16 @@ class ReaderState;
 // that runs from one section into the next. Counting goes once over the sections; going from
 // hit to hit searches again, within a section, from where it stands.
 //
+// Searches the document's bytes where they lie, each section in the bytes it is made from, and
+// tells its hits by where they lie in the normalised text: the two differ only in the line
+// breaks, and a break is white space either way, which a query matches as a whole run.
+//
 // Reads the state's text: valid while the state keeps the same document.
 class DocumentFind {
 public:
     struct Found {
         std::size_t entry = 0;
-        Hit hit;                   // in the document text
+        Hit hit;                   // in the normalised text
         std::uint64_t ordinal = 0; // 1 for the first hit of the document
         bool operator==(const Found &) const = default;
     };
@@ -43,7 +48,13 @@ public:
     std::optional<Found> before(const Found &found) const;
 
 private:
-    Stretch sectionOf(std::size_t entry) const;
+    // The bytes section `entry` is made from.
+    Stretch rawSectionOf(std::size_t entry) const;
+    // Where a hit found in those bytes lies in the normalised text, inside the section.
+    Hit shown(const Hit &raw, const SectionPlace &place) const;
+    // Where the bytes of a hit shown [begin, end) begin and end.
+    std::size_t rawBegin(std::size_t begin) const;
+    std::size_t rawEnd(std::size_t end) const;
     // Place in entries_ of the first entry at or after `entry`.
     std::size_t placeFrom(std::size_t entry) const;
     Found firstIn(std::size_t place) const;

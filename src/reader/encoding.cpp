@@ -104,13 +104,17 @@ std::size_t lengthAt(std::string_view bytes, std::size_t at, TextEncoding encodi
     return whole;
 }
 
-// Where the line holding `at` begins: a character always begins there.
+// Where the line holding `at` begins: a character always begins there. A lone CR ends a line
+// too, in a document's own bytes.
 std::size_t lineStart(std::string_view bytes, std::size_t from, std::size_t at)
 {
     if (at <= from)
         return from;
     const void *lf = memrchr(bytes.data() + from, '\n', at - from);
-    return lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data()) + 1 : from;
+    const std::size_t after =
+        lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data()) + 1 : from;
+    const void *cr = memrchr(bytes.data() + after, '\r', at - after);
+    return cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - bytes.data()) + 1 : after;
 }
 
 } // namespace

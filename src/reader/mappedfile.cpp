@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -117,17 +118,27 @@ void freeSlot(int i)
 
 } // namespace
 
-MappedFile::MappedFile(int fd, std::size_t size)
+MappedFile::MappedFile(int fd, std::size_t size, std::size_t spare)
 {
-    if (size == 0)
+    const std::size_t page = pageSize();
+    const std::size_t length = (size + spare + page - 1) / page * page;
+    if (length == 0)
         return;
     installHandler();
-    void *p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Zeros first, for the whole length; the file's pages then take the place of the first
+    // ones, so the spare bytes are the rest of its last page or pages of their own.
+    void *p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     data_ = static_cast<const char *>(p);
+    mapped_ = length;
     size_ = size;
-    slot_ = claimSlot(data_, size_);
+    spare_ = spare;
+    if (size > 0 && mmap(p, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+        release();
+        throw std::bad_alloc();
+    }
+    slot_ = claimSlot(data_, mapped_);
     if (slot_ < 0) {
         release();
         throw std::bad_alloc();
@@ -141,6 +152,7 @@ MappedFile::~MappedFile()
 
 MappedFile::MappedFile(MappedFile &&other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      spare_(std::exchange(other.spare_, 0)), mapped_(std::exchange(other.mapped_, 0)),
       slot_(std::exchange(other.slot_, -1))
 {
 }
@@ -151,9 +163,31 @@ MappedFile &MappedFile::operator=(MappedFile &&other) noexcept
         release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        spare_ = std::exchange(other.spare_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
         slot_ = std::exchange(other.slot_, -1);
     }
     return *this;
+}
+
+void MappedFile::overwrite(std::size_t at, std::string_view bytes)
+{
+    if (bytes.empty() || at + bytes.size() > size_ + spare_)
+        return;
+    const std::uintptr_t page = pageSize();
+    const auto first = reinterpret_cast<std::uintptr_t>(data_ + at) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(data_ + at + bytes.size());
+    void *pages = reinterpret_cast<void *>(first);
+    if (mprotect(pages, end - first, PROT_READ | PROT_WRITE) != 0)
+        throw std::bad_alloc();
+    std::memcpy(const_cast<char *>(data_) + at, bytes.data(), bytes.size());
+    mprotect(pages, end - first, PROT_READ);
+}
+
+void MappedFile::adviseSequential(bool inOrder) const
+{
+    if (size_ > 0)
+        madvise(const_cast<char *>(data_), size_, inOrder ? MADV_SEQUENTIAL : MADV_NORMAL);
 }
 
 bool MappedFile::lostBytes() const
@@ -167,9 +201,11 @@ void MappedFile::release()
     if (slot_ >= 0)
         freeSlot(slot_);
     if (data_)
-        munmap(const_cast<char *>(data_), size_);
+        munmap(const_cast<char *>(data_), mapped_);
     data_ = nullptr;
     size_ = 0;
+    spare_ = 0;
+    mapped_ = 0;
     slot_ = -1;
 }
 

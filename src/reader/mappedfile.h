@@ -33,9 +33,10 @@ struct FileIdentity {
 class MappedFile {
 public:
     MappedFile() = default;
-    // Maps the first `size` bytes of the open file `fd` (which may be closed afterwards).
-    // Throws std::bad_alloc when they cannot be mapped.
-    MappedFile(int fd, std::size_t size);
+    // Maps the first `size` bytes of the open file `fd` (which may be closed afterwards),
+    // followed by at least `spare` bytes of zeros that belong to this mapping alone. Throws
+    // std::bad_alloc when they cannot be mapped.
+    MappedFile(int fd, std::size_t size, std::size_t spare = 0);
     ~MappedFile();
     MappedFile(MappedFile &&other) noexcept;
     MappedFile &operator=(MappedFile &&other) noexcept;
@@ -43,6 +44,14 @@ public:
     MappedFile &operator=(const MappedFile &) = delete;
 
     std::string_view bytes() const { return {data_, size_}; }
+    // The file's bytes and the spare ones after them.
+    std::string_view withSpare() const { return {data_, size_ + spare_}; }
+    // Puts `bytes` at `at` in this mapping only (the file is never written): each page
+    // written becomes a private copy.
+    void overwrite(std::size_t at, std::string_view bytes);
+    // Tells the system that the bytes are about to be read once in order (read ahead, drop
+    // behind), or no longer.
+    void adviseSequential(bool inOrder) const;
     // Whether a page was found cut off from the file since it was mapped.
     bool lostBytes() const;
 
@@ -51,7 +60,9 @@ private:
 
     const char *data_ = nullptr;
     std::size_t size_ = 0;
-    int slot_ = -1; // in the table the bus-error handler looks in
+    std::size_t spare_ = 0;
+    std::size_t mapped_ = 0; // whole pages
+    int slot_ = -1;          // in the table the bus-error handler looks in
 };
 
 } // namespace tl::reader

@@ -56,6 +56,8 @@ public:
 
     // Visits so far: every position scanned but those passed over after marks.
     std::uint64_t visits() const { return visits_; }
+    // The marks found so far, where they lie in the text scanned.
+    const std::vector<Position> &markPositions() const { return marks_.markPos; }
     Marks takeMarks() { return std::move(marks_); }
 
 private:

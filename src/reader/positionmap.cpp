@@ -52,6 +52,20 @@ void PositionMap::finish()
     crPending_ = false;
 }
 
+std::string_view PositionMap::closeLastLine()
+{
+    if (!closingBreak()) {
+        finish();
+        return {};
+    }
+    constexpr std::string_view closing = "\r\n";
+    ended_ = false; // a NUL ended the text: the break goes where it was
+    append(closing);
+    ended_ = true;
+    finish();
+    return closing;
+}
+
 bool PositionMap::isLone(std::string_view raw, std::uint64_t at) const
 {
     const char c = raw[at];

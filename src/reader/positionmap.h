@@ -33,6 +33,11 @@ public:
     bool append(std::string_view piece);
     // After the last piece: a CR at the very end is a lone one.
     void finish();
+    // In place of finish() where the raw bytes have room for two more: an unfinished last
+    // line gets its CR LF as raw bytes of their own, at rawLength() before the call. Gives
+    // the bytes that the caller puts there (none when the last line is finished), so that
+    // the raw bytes alone make the whole normalised text.
+    std::string_view closeLastLine();
 
     // The raw bytes that make the text: all of them up to the first NUL.
     std::uint64_t rawLength() const { return rawLength_; }
@@ -59,6 +64,9 @@ public:
 
     // normalisedOf() for raw offsets asked in increasing order, as a scan finds its marks:
     // each counts on from the one before rather than from its block's start.
+    // Whether raw byte `at` (below rawLength()) is a lone CR or LF: two normalised bytes.
+    bool loneAt(std::string_view raw, std::uint64_t at) const { return isLone(raw, at); }
+
     class Cursor {
     public:
         Cursor(const PositionMap &map, std::string_view raw) : map_(map), raw_(raw) {}

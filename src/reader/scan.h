@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/doctext.h"
+#include "reader/documenttext.h"
 #include "reader/encoding.h"
 
 namespace tl::reader {
@@ -14,15 +14,17 @@ namespace tl::reader {
 // 1-based byte position in the normalised document text.
 using Position = std::int64_t;
 
-// A contents title: a stretch of the document text, by 0-based offset and length.
+// A contents title: a stretch of the document's bytes (DocumentText::bytes(), or a normalised
+// text), by 0-based offset and length. A title holds no line break, so its bytes are the
+// same in both.
 struct Title {
     std::size_t offset = 0;
     std::size_t length = 0;
 };
 
-inline std::string_view titleText(std::string_view docText, const Title &title)
+inline std::string_view titleText(std::string_view text, const Title &title)
 {
-    return docText.substr(title.offset, title.length);
+    return text.substr(title.offset, title.length);
 }
 
 // Receives the progress of one scan: begin once the text is read, then one advance per
@@ -45,10 +47,12 @@ public:
 };
 
 struct ScanResult {
-    DocText text;                  // doc_text
+    DocumentText text;             // doc_text, read in place
     std::vector<Position> markPos; // strictly increasing
-    std::vector<Title> titles;     // titles[k] belongs to markPos[k]
-    bool asciiOnly = false;        // true when every byte of the file is below 128
+    // Where each mark lies in text.bytes(), 1-based as markPos.
+    std::vector<Position> rawMarkPos;
+    std::vector<Title> titles; // titles[k] belongs to markPos[k], in text.bytes()
+    bool asciiOnly = false;    // true when every byte of the file is below 128
     // How the text's bytes are decoded: the document's encoding, but UTF-8 for UTF-16, whose
     // text is converted while it is read.
     TextEncoding encoding = TextEncoding::Utf8;
@@ -56,15 +60,16 @@ struct ScanResult {
     std::size_t keyLength = 0;                          // bytes of the key in the text's encoding
 };
 
-// Reads the document at `path` (held without sharing while it is read and scanned),
-// normalises it and finds every mark of `key` in its encoding: `chosen`, or else decided
+// Reads the document at `path` (held without sharing while it is read and scanned) in place
+// and finds every mark of `key` in its encoding: `chosen`, or else decided
 // from its bytes. The key is given as typed (UTF-8, or bytes of old) and looked for in the
 // document's encoding. Throws "Cannot open file %s" when the file cannot be opened; the sink
 // and `reading` then receive nothing.
 //
 // Undecided, UTF-8 and plain ASCII documents are read and searched byte for byte as they
-// are; a UTF-16 one is converted to UTF-8 while it is read, and its positions count the
-// bytes of that text.
+// are, where they lie; a UTF-16 one is converted to UTF-8 while it is read, into a copy, and
+// its positions count the bytes of that text. Positions are those of the normalised text
+// either way.
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink,
                         std::optional<TextEncoding> chosen = std::nullopt,
                         ReadingProgress *reading = nullptr);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "reader/section.h"
+#include "common/messages.h"
 
 namespace tl::reader {
 
@@ -20,8 +20,9 @@ void ReaderState::open(std::string key, std::string path, ProgressSink &sink,
     encoding_ = result.encoding;
     documentEncoding_ = result.documentEncoding;
     keyLength_ = result.keyLength;
-    doc_text_ = std::move(result.text);
+    text_ = std::move(result.text);
     mark_pos_ = std::move(result.markPos);
+    rawMarkPos_ = std::move(result.rawMarkPos);
     titles_ = std::move(result.titles);
 }
 
@@ -35,17 +36,33 @@ void ReaderState::reset()
 
 void ReaderState::releaseDocument()
 {
-    doc_text_.release();
+    text_.release();
     mark_pos_ = {};
+    rawMarkPos_ = {};
     titles_ = {};
     encoding_ = TextEncoding::Utf8;
     documentEncoding_ = TextEncoding::Utf8;
     keyLength_ = 0;
 }
 
-std::string_view ReaderState::section(std::size_t k) const
+SectionPlace ReaderState::sectionPlace(std::size_t k) const
 {
-    return ShowSection(doc_text_.view(), mark_pos_, keyLength_, k);
+    return reader::sectionPlace(text_, mark_pos_, rawMarkPos_, keyLength_, k);
+}
+
+std::string ReaderState::section(std::size_t k) const
+{
+    if (k >= mark_pos_.size())
+        return {};
+    // Checked before and after: a file changed while the copy is made may have given some of
+    // it from its new bytes (or zeros where it was cut).
+    if (!unchanged())
+        throw DocumentChanged(msg::documentChanged(cur_path_));
+    const SectionPlace place = sectionPlace(k);
+    std::string section = text_.cut(place.from, place.to);
+    if (!unchanged())
+        throw DocumentChanged(msg::documentChanged(cur_path_));
+    return section;
 }
 
 } // namespace tl::reader

@@ -6,11 +6,20 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/doctext.h"
+#include "common/error.h"
+#include "reader/documenttext.h"
 #include "reader/encoding.h"
 #include "reader/scan.h"
+#include "reader/section.h"
 
 namespace tl::reader {
+
+// The open document's file is no longer the one read: another program cut, extended,
+// rewrote or replaced it.
+class DocumentChanged : public Error {
+public:
+    using Error::Error;
+};
 
 // The open document, one for the whole run: the key and path of the entry opened last, its
 // text, the positions of its marks with their titles, and how the text is to be decoded.
@@ -24,9 +33,10 @@ namespace tl::reader {
 //   is left.
 // - Entry k (from 0, below entries()) has the mark at mark_pos()[k], its title(k) and its
 //   section(k); section() answers empty outside the entries.
-// - doc_text(), title() and section() are views into the text: valid until the next open(),
-//   reset() or the end of this object. Whoever keeps one (a contents list, a text pane) lets
-//   go of it first.
+// - The text is read where it lies (see DocumentText); text() and title() are views into
+//   it, valid until the next open(), reset() or the end of this object. Whoever keeps one (a
+//   contents list) lets go of it first. section() is a copy, normalised on its own, and made
+//   only from the file as it was read.
 class ReaderState {
 public:
     ReaderState() = default;
@@ -45,9 +55,14 @@ public:
 
     const std::string &cur_mark() const { return cur_mark_; }
     const std::string &cur_path() const { return cur_path_; }
-    std::string_view doc_text() const { return doc_text_.view(); }
+    // The document's text, read in place: doc_text, without a copy of it.
+    const DocumentText &text() const { return text_; }
+    // The length of the normalised text.
+    std::uint64_t textLength() const { return text_.length(); }
     const std::vector<Position> &mark_pos() const { return mark_pos_; }
-    // How the bytes of doc_text() are decoded: the document's encoding, but UTF-8 for a UTF-16
+    // Where each mark lies in text().bytes(), 1-based as mark_pos().
+    const std::vector<Position> &rawMarkPos() const { return rawMarkPos_; }
+    // How the text's bytes are decoded: the document's encoding, but UTF-8 for a UTF-16
     // document, whose text is converted while it is read.
     TextEncoding encoding() const { return encoding_; }
     // The document's own encoding, as chosen or as decided once per open.
@@ -59,21 +74,27 @@ public:
 
     // The contents entries: one per mark.
     std::size_t entries() const { return mark_pos_.size(); }
-    // Where each title lies in doc_text(); titles()[k] belongs to entry k.
+    // Where each title lies in text().bytes(); titles()[k] belongs to entry k.
     const std::vector<Title> &titles() const { return titles_; }
     // Unchecked: a contents list asks for titles row after row.
-    std::string_view title(std::size_t k) const { return titleText(doc_text_.view(), titles_[k]); }
+    std::string_view title(std::size_t k) const { return titleText(text_.bytes(), titles_[k]); }
+    // Where entry k's section lies (empty outside the entries).
+    SectionPlace sectionPlace(std::size_t k) const;
     // From just after the key of entry k's mark to K bytes before the next mark (or one byte
-    // before the end for the last entry), leading spaces removed.
-    std::string_view section(std::size_t k) const;
+    // before the end for the last entry), leading spaces removed. Throws DocumentChanged when
+    // the file is no longer the one read, before the copy or while it was made.
+    std::string section(std::size_t k) const;
+    // Whether the open document's file is still the one read.
+    bool unchanged() const { return text_.unchanged(cur_path_); }
 
 private:
     void releaseDocument();
 
     std::string cur_mark_;
     std::string cur_path_;
-    DocText doc_text_;
+    DocumentText text_;
     std::vector<Position> mark_pos_;
+    std::vector<Position> rawMarkPos_;
     std::vector<Title> titles_; // titles_[k] belongs to mark_pos_[k]
     TextEncoding encoding_ = TextEncoding::Utf8;
     TextEncoding documentEncoding_ = TextEncoding::Utf8;

@@ -25,7 +25,7 @@ const std::vector<std::uint32_t> *TitleFilter::narrow(std::string_view utf8Query
     std::vector<std::uint32_t> kept;
     kept.reserve(count); // grown by doubling, a million entries would be copied many times
     pattern.eachStretchWithHits(
-        state_.doc_text(), count,
+        state_.text().bytes(), count,
         [&](std::size_t i) {
             const Title &title = titles[entryAt(i)];
             return Stretch{title.offset, title.offset + title.length};

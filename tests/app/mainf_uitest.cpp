@@ -8,6 +8,9 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 
+#include <chrono>
+#include <filesystem>
+
 #include "app/aboutf.h"
 #include "app/contentsdrop.h"
 #include "app/gradprogress.h"
@@ -698,6 +701,40 @@ TEST_F(MainWindowTest, ExitAndCloseBoxEndWithoutAQuestion)
         EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
         EXPECT_TRUE(messages.asked.empty());
     }
+}
+
+// Another program may rewrite an open document: no section is cut from the new bytes as if
+// they were the old ones.
+TEST_F(MainWindowTest, ADocumentChangedSinceItOpenedIsOfferedToBeReadAgain)
+{
+    catalogueWith("## One\nAlpha\n## Two\nBeta\n");
+    // Written a while ago, so that a change now shows in the time too.
+    const std::string path = dir.file("doc.txt");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                               std::chrono::seconds(10));
+    openThroughMenu("Books", "Doc");
+    pick(Mode::List, 0);
+    EXPECT_EQ(main->p_text->toPlainText(), "One\nAlpha");
+
+    // Saved as editors do: a new file put in the old one's place.
+    std::filesystem::rename(
+        dir.write("new.txt", "## Zero\nNew\n## One\nAlpha, again\n## Two\nBeta\n"), path);
+    {
+        ScriptedMessages messages({false});
+        pick(Mode::List, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.asked.empty(); }, patientMs));
+        EXPECT_EQ(messages.texts(),
+                  QStringList{"The file doc.txt has changed since it was opened. Open it again?"});
+        EXPECT_TRUE(main->p_text->toPlainText().isEmpty());
+        EXPECT_EQ(titles(Mode::List), (QStringList{"One", "Two"}));
+    }
+    ScriptedMessages messages({true});
+    pick(Mode::List, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles(Mode::List).size() == 3; }, patientMs));
+    // The same heading, found by its title where the new text has it.
+    EXPECT_EQ(main->p_text->toPlainText(), "One\nAlpha, again");
+    EXPECT_EQ(main->area_list->currentIndex().row(), 1);
+    EXPECT_EQ(messages.asked.size(), 1u);
 }
 
 // A few cases with the real message boxes: their titles, texts and buttons.

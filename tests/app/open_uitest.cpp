@@ -229,7 +229,7 @@ TEST_P(OpenTest, EscapeStopsTheReadingAsIfTheDocumentCouldNotBeRead)
     EXPECT_EQ(main->readerState().cur_mark(), "##");
     EXPECT_EQ(main->readerState().cur_path(), "large.txt");
     EXPECT_TRUE(main->readerState().mark_pos().empty());
-    EXPECT_TRUE(main->readerState().doc_text().empty());
+    EXPECT_EQ(main->readerState().textLength(), 0u);
     EXPECT_EQ(readOffset(std::filesystem::canonical(dir.file("large.txt"))), -1);
 
     // Nothing is left in the way of the next open.

@@ -41,8 +41,7 @@ protected:
 
     std::string textOf(const DocumentFind::Found &found) const
     {
-        return std::string(
-            state.doc_text().substr(found.hit.begin, found.hit.end - found.hit.begin));
+        return state.text().cut(found.hit.begin, found.hit.end);
     }
 
     // Where each hit lies: its entry and its ordinal, going forward from the first.
@@ -57,10 +56,9 @@ protected:
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             EXPECT_EQ(text, "needle");
             // Every hit lies inside its entry's section.
-            const std::string_view section = state.section(at->entry);
-            const auto from = static_cast<std::size_t>(section.data() - state.doc_text().data());
-            EXPECT_GE(at->hit.begin, from);
-            EXPECT_LE(at->hit.end, from + section.size());
+            const tl::reader::SectionPlace section = state.sectionPlace(at->entry);
+            EXPECT_GE(at->hit.begin, section.from);
+            EXPECT_LE(at->hit.end, section.to);
         }
         return seen;
     }
@@ -92,7 +90,7 @@ TEST_F(DocumentFindTest, GoesFromHitToHitAndRound)
     ASSERT_TRUE(last);
     EXPECT_EQ(last->entry, 2u);
     EXPECT_EQ(last->ordinal, 5u);
-    EXPECT_EQ(last->hit.end, state.doc_text().size() - 2); // before the final CR LF
+    EXPECT_EQ(last->hit.end, state.textLength() - 2); // before the final CR LF
     EXPECT_EQ(f.after(*last), first);
     for (std::optional<DocumentFind::Found> at = last; at && at->ordinal > 1;) {
         const std::optional<DocumentFind::Found> earlier = f.before(*at);
@@ -166,7 +164,7 @@ TEST(DocumentFind, HitsBeginWhereCharactersDoInCountsStepsAndTitles)
     for (std::optional<DocumentFind::Found> at = f.firstFrom(0); at && stepped.size() < 3;
          at = f.after(*at)) {
         stepped.push_back(at->hit.begin);
-        EXPECT_EQ(state.doc_text()[at->hit.begin] | 0x20, 'a');
+        EXPECT_EQ(state.text().cut(at->hit.begin, at->hit.begin + 1)[0] | 0x20, 'a');
     }
     EXPECT_EQ(stepped.size(), 3u); // round to the first again
     EXPECT_EQ(stepped.front(), stepped.back());

@@ -99,7 +99,7 @@ TEST_P(DocumentEncodings, FindTheHeadingsOfAKeyTypedInUnicode)
     CountingSink chosenProgress;
     chosen.open(c.key, path, chosenProgress, c.document);
     EXPECT_EQ(chosen.chosenEncoding(), c.document);
-    EXPECT_EQ(chosen.doc_text(), decided.doc_text());
+    EXPECT_EQ(tl::test::wholeText(chosen.text()), tl::test::wholeText(decided.text()));
     EXPECT_EQ(chosen.mark_pos(), decided.mark_pos());
     EXPECT_EQ(titlesOf(chosen), c.titles);
     EXPECT_EQ(chosenProgress.advances, decidedProgress.advances);

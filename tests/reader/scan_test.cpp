@@ -47,7 +47,7 @@ MarkList marksOf(std::string_view text, const std::vector<Position> &markPos,
 
 MarkList marksOf(const tl::reader::ScanResult &result)
 {
-    return marksOf(result.text.view(), result.markPos, result.titles);
+    return marksOf(result.text.bytes(), result.markPos, result.titles);
 }
 
 struct ScanCase {
@@ -132,7 +132,7 @@ TEST(ScanProgress, AdvancesAsTheTextLengthSays)
         CountingSink sink;
         const std::string path = dir.write("doc.txt", std::string(length - 2, 'x') + "\n");
         const tl::reader::ScanResult result = tl::reader::ScanContents("##", path, sink);
-        EXPECT_EQ(result.text.size(), length);
+        EXPECT_EQ(result.text.length(), length);
         EXPECT_TRUE(result.markPos.empty());
         EXPECT_EQ(sink.begins, 1);
         EXPECT_EQ(sink.advances, advances) << "L = " << length;
@@ -169,7 +169,6 @@ private:
 TEST(ScanProgress, ReadingIsToldPieceByPieceBeforeTheSinkBegins)
 {
     constexpr std::uint64_t chunk = tl::reader::DocumentFile::defaultChunkBytes;
-    constexpr std::uint64_t head = tl::reader::headBytes;
     const std::string threePieces = "## a\n" + std::string(2 * chunk, 'x') + "\n## b\n";
     struct Case {
         const char *what;
@@ -179,8 +178,7 @@ TEST(ScanProgress, ReadingIsToldPieceByPieceBeforeTheSinkBegins)
     const Case cases[] = {
         {"empty", "", {0}},
         {"one piece", "## a\nbody\n", {0, 10}},
-        // The first few kilobytes, read to tell the encoding, come first.
-        {"three pieces", threePieces, {0, head, head + chunk, threePieces.size()}},
+        {"three pieces", threePieces, {0, chunk, 2 * chunk, threePieces.size()}},
     };
     tl::test::TempDir dir;
     for (const Case &c : cases) {

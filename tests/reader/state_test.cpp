@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "common/error.h"
 #include "reader/state.h"
 #include "tempdir.h"
+#include "whole_text.h"
 
 using namespace std::string_literals;
 
@@ -39,7 +43,7 @@ std::vector<std::string> sectionsOf(const ReaderState &state)
 
 void expectNothingRead(const ReaderState &state)
 {
-    EXPECT_TRUE(state.doc_text().empty());
+    EXPECT_EQ(state.textLength(), 0u);
     EXPECT_TRUE(state.mark_pos().empty());
     EXPECT_EQ(state.entries(), 0u);
     EXPECT_TRUE(state.titles().empty());
@@ -77,7 +81,7 @@ TEST_P(ReaderStateOpen, HoldsTheDocumentItsEntriesAndHowToDecodeIt)
     EXPECT_EQ(sink.begins, 1);
     EXPECT_EQ(state.cur_mark(), c.key);
     EXPECT_EQ(state.cur_path(), path);
-    EXPECT_EQ(state.doc_text(), c.text);
+    EXPECT_EQ(tl::test::wholeText(state.text()), c.text);
     EXPECT_EQ(state.mark_pos(), c.marks);
     EXPECT_EQ(state.entries(), c.marks.size());
     EXPECT_EQ(titlesOf(state), c.titles);
@@ -149,6 +153,25 @@ INSTANTIATE_TEST_SUITE_P(
                              {4},
                              {"caf\xE9"},
                              {"caf\xE9\r"},
+                             TextEncoding::Utf8},
+                    // Read in place: lone breaks are one byte in the file and two in the text,
+                    // and the NUL that ends it is where the closing break goes.
+                    OpenCase{"lone_breaks_and_a_nul",
+                             "## a\rb\n## c\r\n\r## d\0"s,
+                             "##",
+                             "## a\r\nb\r\n## c\r\n\r\n## d\r\n",
+                             {1, 10, 18},
+                             {"a", "c", "d"},
+                             {"a\r\nb", "c\r\n", "d\r"},
+                             TextEncoding::Utf8},
+                    // The first section ends between the two bytes a lone LF becomes.
+                    OpenCase{"a_break_cut_in_two",
+                             "#x\nA\n#y",
+                             "#",
+                             "#x\r\nA\r\n#y\r\n",
+                             {1, 8},
+                             {"x", "y"},
+                             {"x\r\nA\r", "y\r"},
                              TextEncoding::Utf8},
                     // Decided on the text: a high byte after the NUL that ends it does not count.
                     OpenCase{"high_byte_after_the_end",
@@ -225,7 +248,7 @@ struct StateProbe : CountingSink {
     {
         CountingSink::begin();
         markAtBegin = state->cur_mark();
-        previousGoneAtBegin = state->doc_text().empty() && state->entries() == 0;
+        previousGoneAtBegin = state->textLength() == 0 && state->entries() == 0;
     }
 };
 
@@ -280,6 +303,74 @@ TEST(ReaderState, ResetLeavesNothingOpen)
         EXPECT_EQ(state.cur_path(), "");
         expectNothingRead(state);
         EXPECT_EQ(state.encoding(), TextEncoding::Utf8);
+    }
+}
+
+TEST(ReaderState, ADocumentOfOneHugeLineIsOneSection)
+{
+    TempDir dir;
+    std::string line = "## ";
+    for (int i = 0; line.size() < (std::size_t(3) << 20); ++i)
+        line += "word" + std::to_string(i) + " ";
+    const std::string path = dir.write("huge.txt", line);
+    ReaderState state;
+    CountingSink sink;
+    state.open("##", path, sink);
+    ASSERT_EQ(state.entries(), 1u);
+    EXPECT_EQ(state.textLength(), line.size() + 2);
+    EXPECT_EQ(state.title(0), line.substr(3));
+    EXPECT_EQ(state.section(0), line.substr(3) + "\r");
+}
+
+// Another program may change the file while it is open: the lock binds no writer.
+TEST(ReaderState, AFileChangedWhileOpenGivesNoSection)
+{
+    const std::string document = "## one\nfirst body\n## two\nsecond body\n";
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &path)> change;
+    };
+    const Case cases[] = {
+        {"cut", [](const std::string &path) { std::filesystem::resize_file(path, 10); }},
+        {"cut to nothing", [](const std::string &path) { std::filesystem::resize_file(path, 0); }},
+        {"grown",
+         [](const std::string &path) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << "## three\n";
+         }},
+        {"rewritten in place",
+         [&](const std::string &path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(3);
+             file << "ONE";
+         }},
+        {"replaced",
+         [&](const std::string &path) {
+             const std::string other = path + ".new";
+             std::ofstream(other, std::ios::binary) << document;
+             std::filesystem::rename(other, path);
+         }},
+        {"removed", [](const std::string &path) { std::filesystem::remove(path); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.write("doc.txt", document);
+        // Written a while ago, so that a change now shows in the time too.
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                   std::chrono::seconds(10));
+        ReaderState state;
+        CountingSink sink;
+        state.open("##", path, sink);
+        ASSERT_EQ(state.entries(), 2u);
+        EXPECT_TRUE(state.unchanged());
+        EXPECT_EQ(state.section(1), "two\r\nsecond body\r");
+        c.change(path);
+        EXPECT_FALSE(state.unchanged());
+        EXPECT_THROW(state.section(0), DocumentChanged);
+        EXPECT_THROW(state.section(1), DocumentChanged);
+        // The titles are still read, from zeros where the file was cut, and nothing crashes.
+        for (std::size_t k = 0; k < state.entries(); ++k)
+            EXPECT_LE(state.title(k).size(), 3u);
     }
 }
 

@@ -3,10 +3,12 @@
 // What ScanContents does with a file, done on bytes held in memory with a chosen variant of
 // the byte loops, so that a table of cases can run on every variant the processor has.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "reader/doctext.h"
+#include "reader/documenttext.h"
 #include "reader/kernels.h"
 #include "reader/marks.h"
 #include "reader/normalise.h"
@@ -28,6 +30,12 @@ inline reader::DocText normalised(std::string_view bytes,
     reader::DocTextBuilder builder(bytes.size(), kernels);
     builder.append(bytes);
     return builder.finish();
+}
+
+// The whole normalised text of a document read in place, cut out at once.
+inline std::string wholeText(const reader::DocumentText &text)
+{
+    return text.cut(0, text.length());
 }
 
 // The scan loop over a whole normalised text, telling the sink "advance" as the visits add up

@@ -127,11 +127,14 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, const BytesSeen &
     bool more = true;
     for (std::size_t at = 0; more && at < all.size(); at += chunkBytes) {
         const std::string_view piece = all.substr(at, chunkBytes);
-        const bool ascii = isAscii(piece);
-        asciiOnly_ = asciiOnly_ && ascii;
         const auto from = static_cast<std::size_t>(positions.rawLength());
-        more = positions.append(piece);
+        bool high = false; // seen in the same pass as the breaks
+        more = positions.append(piece, &high);
         const auto to = static_cast<std::size_t>(positions.rawLength());
+        if (!more) // the bytes after the NUL count too
+            high = high || !isAscii(piece.substr(to - at));
+        const bool ascii = !high;
+        asciiOnly_ = asciiOnly_ && ascii;
         if (!ascii && to > from)
             highStretches_.push_back({from, to});
         read_ = at + piece.size();

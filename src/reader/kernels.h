@@ -18,6 +18,10 @@ struct MarkHit {
     std::size_t lineEnd; // index of the break ending its line, or npos when none came yet
 };
 
+// What loneBreaks saw: a byte above 127, a NUL.
+inline constexpr unsigned seenHigh = 1;
+inline constexpr unsigned seenNul = 2;
+
 struct Kernels {
     // Normalises the block of `n` (1 to 64) bytes at `in`, of which 128 may be read, into
     // `out`, of which 64 bytes past the result may be written; gives the new end of `out`.
@@ -34,8 +38,12 @@ struct Kernels {
     // Over the `n` bytes at `in` (no more are read): how many of them tell that a line break is
     // lone, as each byte decides the one before it: an LF with no CR before it, or any byte
     // but LF after a CR. `*crBefore` says whether the byte before `in` is a CR, and is left
-    // saying whether the last byte is (that CR is decided by the byte after).
-    std::uint64_t (*loneBreaks)(const char *in, std::size_t n, bool *crBefore);
+    // saying whether the last byte is (that CR is decided by the byte after). When `seen` is
+    // given, seenHigh and seenNul are added to it for the kinds of bytes among them: one
+    // pass over the bytes for all of it. When `words` is given, words[i] is set to how many
+    // the bytes before in + 64 * i tell of, for each i up to (n + 63) / 64.
+    std::uint64_t (*loneBreaks)(const char *in, std::size_t n, bool *crBefore, unsigned *seen,
+                                std::uint32_t *words);
 };
 
 const Kernels &best();

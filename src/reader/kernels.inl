@@ -103,6 +103,27 @@ inline std::uint64_t bytesEqual(const char *p, char c)
 #endif
 }
 
+// Bit i: byte p + i is above 127.
+inline std::uint64_t highBytes(const char *p)
+{
+#if defined(__AVX512BW__)
+    return _mm512_movepi8_mask(_mm512_loadu_si512(p));
+#elif defined(__AVX2__)
+    return bits(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)));
+#elif defined(__SSE2__)
+    const auto at = [&](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    };
+    return bits(at(0), at(1), at(2), at(3));
+#else
+    std::uint64_t m = 0;
+    for (int i = 0; i < 64; ++i)
+        m |= std::uint64_t(static_cast<unsigned char>(p[i]) >> 7) << i;
+    return m;
+#endif
+}
+
 // Bit i: position p + i has the key's first, second and last bytes (k >= 2). Three bytes, so
 // that a text made of the key's first byte still passes 64 positions per step.
 inline std::uint64_t candidatesAt(const char *p, std::size_t k, char first, char second, char last)
@@ -342,24 +363,52 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
 
 // A byte after a CR is LF or not, and an LF has a CR before it or not: each is a lone break
 // exactly when the two differ.
-std::uint64_t loneBreaks(const char *in, std::size_t n, bool *crBefore)
+template <bool tellSeen, bool byWord>
+std::uint64_t countLoneBreaks(const char *in, std::size_t n, bool *crBefore, unsigned *seen,
+                              std::uint32_t *words)
 {
     std::uint64_t lone = 0;
     std::uint64_t cr = *crBefore;
+    std::uint64_t highs = 0;
+    std::uint64_t nuls = 0;
     std::size_t at = 0;
     for (; n - at >= 64; at += 64) {
+        if constexpr (byWord)
+            *words++ = static_cast<std::uint32_t>(lone);
         const std::uint64_t crs = bytesEqual(in + at, '\r');
         const std::uint64_t lfs = bytesEqual(in + at, '\n');
         lone += static_cast<std::uint64_t>(__builtin_popcountll(((crs << 1) | cr) ^ lfs));
         cr = crs >> 63;
+        if constexpr (tellSeen) {
+            highs |= highBytes(in + at);
+            nuls |= bytesEqual(in + at, '\0');
+        }
     }
+    if constexpr (byWord)
+        if (at < n)
+            *words = static_cast<std::uint32_t>(lone);
     for (; at < n; ++at) {
         const std::uint64_t lf = in[at] == '\n';
         lone += cr ^ lf;
         cr = in[at] == '\r';
+        highs |= static_cast<unsigned char>(in[at]) >> 7;
+        nuls |= in[at] == '\0';
     }
     *crBefore = cr != 0;
+    if constexpr (tellSeen)
+        *seen |= (highs ? seenHigh : 0) | (nuls ? seenNul : 0);
     return lone;
+}
+
+// Looking for what else the bytes hold costs a little: only where it is asked for.
+std::uint64_t loneBreaks(const char *in, std::size_t n, bool *crBefore, unsigned *seen,
+                         std::uint32_t *words)
+{
+    if (words)
+        return seen ? countLoneBreaks<true, true>(in, n, crBefore, seen, words)
+                    : countLoneBreaks<false, true>(in, n, crBefore, seen, words);
+    return seen ? countLoneBreaks<true, false>(in, n, crBefore, seen, words)
+                : countLoneBreaks<false, false>(in, n, crBefore, seen, words);
 }
 
 } // namespace

@@ -27,18 +27,30 @@ constexpr std::size_t prefaultPieces = 2;
 // Lists smaller than this share their pages with other memory and are left alone.
 constexpr std::size_t prefaultMinBytes = std::size_t(1) << 20;
 
-// The first CR or LF at or after `from`: the end of a line, its CR in a normalised text.
+// Bytes looked through at first for the end of a line, and at most at a time.
+constexpr std::size_t firstLineWindow = 256;
+constexpr std::size_t lastLineWindow = std::size_t(1) << 20;
+
+// The first CR or LF at or after `from`: the end of a line, its CR in a normalised text. A
+// text with only LF (or only CR) holds none of the other kind, so each is looked for in a
+// growing window rather than up to the end of the text.
 std::size_t lineBreakFrom(std::string_view text, std::size_t from)
 {
-    if (from >= text.size())
-        return std::string_view::npos;
-    const char *begin = text.data() + from;
-    const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', text.size() - from));
-    const std::size_t crAt = cr ? static_cast<std::size_t>(cr - begin) : text.size() - from;
-    const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', crAt));
-    if (lf)
-        return from + static_cast<std::size_t>(lf - begin);
-    return cr ? from + crAt : std::string_view::npos;
+    for (std::size_t window = firstLineWindow; from < text.size();
+         from += window, window = std::min(window * 2, lastLineWindow)) {
+        const std::size_t n = std::min(window, text.size() - from);
+        const char *begin = text.data() + from;
+        const auto *lf = static_cast<const char *>(std::memchr(begin, '\n', n));
+        const std::size_t lfAt = lf ? static_cast<std::size_t>(lf - begin) : n;
+        const auto *cr = static_cast<const char *>(std::memchr(begin, '\r', lfAt));
+        if (cr)
+            return from + static_cast<std::size_t>(cr - begin);
+        if (lf)
+            return from + lfAt;
+        if (n < window)
+            break;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace

@@ -5,39 +5,64 @@
 
 namespace tl::reader {
 
+namespace {
+
+// Larger pieces are not counted 64 bytes at a time: the counts would not fit.
+constexpr std::size_t maxWordPiece = std::size_t(1) << 30;
+
+} // namespace
+
 PositionMap::PositionMap(std::size_t blockBytes, const kernels::Kernels &k)
     : kernels_(&k), blockBytes_(blockBytes ? blockBytes : 1)
 {
     before_.push_back(0);
 }
 
-bool PositionMap::append(std::string_view piece)
+bool PositionMap::append(std::string_view piece, bool *high)
 {
     if (ended_ || piece.empty())
         return !ended_;
-    if (const void *nul = std::memchr(piece.data(), 0, piece.size())) {
-        piece = piece.substr(
-            0, static_cast<std::size_t>(static_cast<const char *>(nul) - piece.data()));
-        ended_ = true;
-    }
     const char *p = piece.data();
     const char *const end = p + piece.size();
     std::uint64_t lone = lone_;
     bool cr = crPending_;
-    while (p < end) {
+    pieceStart_ = rawLength_;
+    pieceTold_ = lone;
+    wordsKept_ = blockBytes_ % 64 == 0 && rawLength_ % 64 == 0 && piece.size() <= maxWordPiece;
+    if (wordsKept_)
+        words_.resize((piece.size() + 63) / 64);
+    while (p < end && !ended_) {
         if (rawLength_ > 0 && rawLength_ % blockBytes_ == 0)
             before_.push_back(lone);
         const std::uint64_t room = blockBytes_ - rawLength_ % blockBytes_;
-        const std::size_t n = static_cast<std::size_t>(
+        std::size_t n = static_cast<std::size_t>(
             std::min<std::uint64_t>(room, static_cast<std::uint64_t>(end - p)));
-        lone += kernels_->loneBreaks(p, n, &cr);
+        const bool crBefore = cr;
+        unsigned seen = 0;
+        std::uint32_t *words =
+            wordsKept_ ? words_.data() + (static_cast<std::size_t>(p - piece.data()) / 64)
+                       : nullptr;
+        std::uint64_t told = kernels_->loneBreaks(p, n, &cr, &seen, words);
+        if (seen & kernels::seenNul) { // the text ends there: counted again up to it
+            n = static_cast<std::size_t>(static_cast<const char *>(std::memchr(p, 0, n)) - p);
+            cr = crBefore;
+            seen = 0;
+            told = kernels_->loneBreaks(p, n, &cr, &seen, words);
+            ended_ = true;
+        }
+        if (words) // counted from the start of the piece
+            for (std::size_t i = 0, count = (n + 63) / 64; i < count; ++i)
+                words[i] += static_cast<std::uint32_t>(lone - pieceTold_);
+        if (high && (seen & kernels::seenHigh))
+            *high = true;
+        lone += told;
         p += n;
         rawLength_ += n;
     }
     lone_ = lone;
     crPending_ = cr;
-    if (!piece.empty())
-        lastByte_ = piece.back();
+    if (p > piece.data())
+        lastByte_ = p[-1];
     return !ended_;
 }
 
@@ -85,8 +110,8 @@ std::uint64_t PositionMap::loneBefore(std::string_view raw, std::uint64_t from, 
                                       std::uint64_t rawOffset) const
 {
     bool cr = from > 0 && raw[from - 1] == '\r';
-    told +=
-        kernels_->loneBreaks(raw.data() + from, static_cast<std::size_t>(rawOffset - from), &cr);
+    told += kernels_->loneBreaks(raw.data() + from, static_cast<std::size_t>(rawOffset - from), &cr,
+                                 nullptr, nullptr);
     return told + crLoneAt(raw, cr, rawOffset);
 }
 
@@ -107,8 +132,18 @@ std::uint64_t PositionMap::Cursor::normalisedOf(std::uint64_t rawOffset)
     rawOffset = std::min(rawOffset, map_.rawLength_);
     if (rawOffset < at_)
         return map_.normalisedOf(raw_, rawOffset);
+    if (map_.wordsKept_ && rawOffset >= map_.pieceStart_) {
+        // Counted on from the start of the last 64 bytes that the piece's counts tell of.
+        const std::uint64_t word = (rawOffset - map_.pieceStart_) / 64;
+        const std::uint64_t from = map_.pieceStart_ + word * 64;
+        if (from > at_ && word < map_.words_.size()) {
+            at_ = from;
+            told_ = map_.pieceTold_ + map_.words_[word];
+            crBefore_ = raw_[from - 1] == '\r';
+        }
+    }
     told_ += map_.kernels_->loneBreaks(raw_.data() + at_, static_cast<std::size_t>(rawOffset - at_),
-                                       &crBefore_);
+                                       &crBefore_, nullptr, nullptr);
     at_ = rawOffset;
     return rawOffset + told_ + map_.crLoneAt(raw_, crBefore_, rawOffset);
 }

@@ -30,7 +30,8 @@ public:
                          const kernels::Kernels &k = kernels::best());
 
     // Takes the next raw bytes. False once a NUL has ended the text; later bytes are ignored.
-    bool append(std::string_view piece);
+    // Sets `high` (when given) if any byte taken is above 127.
+    bool append(std::string_view piece, bool *high = nullptr);
     // After the last piece: a CR at the very end is a lone one.
     void finish();
     // In place of finish() where the raw bytes have room for two more: an unfinished last
@@ -101,6 +102,13 @@ private:
     bool crPending_ = false; // the last byte taken is a CR whose LF may be in the next piece
     bool ended_ = false;
     char lastByte_ = 0;
+    // The piece taken last: where it begins, the lone breaks told of before it, and those told
+    // of before each 64 of its bytes (when kept), so that a cursor over the marks found in it
+    // need not read it again.
+    std::uint64_t pieceStart_ = 0;
+    std::uint64_t pieceTold_ = 0;
+    std::vector<std::uint32_t> words_;
+    bool wordsKept_ = false;
 };
 
 } // namespace tl::reader

@@ -3,6 +3,9 @@
 //   tl_scanbench decide <path>       deciding the encoding alone, on the text read beforehand
 //   tl_scanbench floor <path>        read() of the whole file into a fresh buffer of its size
 //   tl_scanbench map <path>          the file mapped and its position map built, no copy
+//   tl_scanbench last <key> <path> <out>  the document opened as the window opens it, then its
+//                                    last section written to <out>: times, memory held, and
+//                                    where the last mark lies in the file (for grep -b)
 //   tl_scanbench time <command...>   runs the command; prints its wall time, peak memory and
 //                                    peak private memory (resident pages not backed by a file)
 #include <fcntl.h>
@@ -31,6 +34,7 @@
 #include "reader/mappedfile.h"
 #include "reader/positionmap.h"
 #include "reader/scan.h"
+#include "reader/state.h"
 
 namespace {
 
@@ -61,6 +65,31 @@ int scan(const char *key, const char *path)
     std::printf("doc_text %zu marks %zu advances %llu held_private_kib %ld\n",
                 static_cast<std::size_t>(result.text.length()), result.markPos.size(),
                 static_cast<unsigned long long>(sink.advances), privateKib("self"));
+    return 0;
+}
+
+int last(const char *key, const char *path, const char *out)
+{
+    tl::reader::ReaderState state;
+    tl::test::CountingSink sink;
+    const double start = now();
+    state.open(key, path, sink);
+    const double opened = now();
+    const long held = privateKib("self");
+    if (state.entries() == 0) {
+        std::printf("no marks\n");
+        return 1;
+    }
+    const std::size_t k = state.entries() - 1;
+    const std::string section = state.section(k);
+    const double shown = now();
+    std::ofstream(out, std::ios::binary)
+        .write(section.data(), static_cast<std::streamsize>(section.size()));
+    std::printf("open %.3f s entries %zu text %llu held_private_kib %ld last_mark_byte %lld "
+                "section %zu bytes in %.4f s\n",
+                opened - start, state.entries(),
+                static_cast<unsigned long long>(state.textLength()), held,
+                static_cast<long long>(state.rawMarkPos()[k] - 1), section.size(), shown - opened);
     return 0;
 }
 
@@ -206,6 +235,8 @@ int main(int argc, char **argv)
     try {
         if (argc == 4 && std::strcmp(argv[1], "scan") == 0)
             return scan(argv[2], argv[3]);
+        if (argc == 5 && std::strcmp(argv[1], "last") == 0)
+            return last(argv[2], argv[3], argv[4]);
         if (argc == 3 && std::strcmp(argv[1], "floor") == 0)
             return floor(argv[2]);
         if (argc == 3 && std::strcmp(argv[1], "map") == 0)

@@ -293,7 +293,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     tl::reader::ReaderState state;
     tl::test::NoProgress sink;
     state.open(key, "/proc/self/fd/" + std::to_string(fd), sink, chosen);
-    close(fd);
+    // Kept open while the document is: its path names the file only as long.
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
     const TextEncoding encoding = state.encoding();
     const bool codePage = encoding != TextEncoding::Utf8 && encoding != TextEncoding::Latin1 &&
                           encoding != TextEncoding::Iso8859_1;

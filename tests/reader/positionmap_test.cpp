@@ -177,6 +177,39 @@ TEST(PositionMap, CursorAgreesWithLookups)
     }
 }
 
+// As a scan places its marks: the cursor asked while the map is still being built, piece by
+// piece, each time for offsets in the bytes taken so far (which the counts kept for every 64
+// bytes of the last piece answer for).
+TEST(PositionMap, CursorAgreesWhileTheMapGrows)
+{
+    std::mt19937 random(11);
+    const std::string alphabet = "ab\r\n\r\n";
+    for (int round = 0; round < 300; ++round) {
+        const tl::reader::kernels::Kernels &kernels =
+            *tl::test::variants()[static_cast<std::size_t>(round) % tl::test::variants().size()];
+        std::string raw(random() % 3000, ' ');
+        for (char &c : raw)
+            c = alphabet[random() % alphabet.size()];
+        const std::vector<char> exact(raw.begin(), raw.end());
+        const std::string_view bytes(exact.data(), exact.size());
+        const PositionMap whole = mapOf(bytes, 64, raw.size() + 1, kernels);
+        // Pieces and blocks of whole 64-byte words, as a scan takes them, or of any size.
+        const bool words = round % 3 != 0;
+        const std::size_t block = words ? 64 * (1 + random() % 4) : 64 + random() % 200;
+        PositionMap map(block, kernels);
+        PositionMap::Cursor cursor(map, bytes);
+        std::uint64_t next = 0;
+        for (std::size_t at = 0; at < raw.size();) {
+            const std::size_t piece = words ? 64 * (1 + random() % 6) : 1 + random() % 400;
+            map.append(bytes.substr(at, piece));
+            at = std::min(raw.size(), at + piece);
+            for (; next < at; next += 1 + random() % (round % 2 ? 3 : 90))
+                ASSERT_EQ(cursor.normalisedOf(next), whole.normalisedOf(bytes, next))
+                    << testing::PrintToString(raw) << " at " << next;
+        }
+    }
+}
+
 TEST(PositionMap, StopsTakingBytesAfterTheNul)
 {
     PositionMap map(4);

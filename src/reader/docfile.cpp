@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -13,6 +16,59 @@
 #include "reader/normalise.h"
 
 namespace tl::reader {
+
+namespace {
+
+// How far a second thread reads ahead of the scan: far enough for the memory to keep up,
+// near enough that the bytes are still in the shared cache when the scan comes to them.
+constexpr std::size_t readAheadBytes = std::size_t(4) << 20;
+// Smaller documents are read by the scan alone: a thread would cost more than it saves.
+constexpr std::size_t readAheadFrom = std::size_t(32) << 20;
+
+// Touches every cache line of the mapped bytes a little ahead of the scan, in a thread of its
+// own, so that mapping the pages and fetching them from memory overlap the scan's own work
+// rather than come before it. Only a hint: what it reads is not used.
+class ReadAhead {
+public:
+    explicit ReadAhead(std::string_view bytes) : bytes_(bytes), thread_([this] { run(); }) {}
+    ~ReadAhead()
+    {
+        stop_.store(true);
+        scanAt(bytes_.size());
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // The scan has come to `at`.
+    void scanAt(std::size_t at)
+    {
+        scanAt_.store(at);
+        scanAt_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        const volatile char *bytes = bytes_.data();
+        unsigned char seen = 0;
+        for (std::size_t at = 0; at < bytes_.size() && !stop_.load(); at += 64) {
+            for (std::size_t scan = scanAt_.load(); at > scan + readAheadBytes && !stop_.load();
+                 scan = scanAt_.load())
+                scanAt_.wait(scan);
+            seen = static_cast<unsigned char>(seen | static_cast<unsigned char>(bytes[at]));
+        }
+        seen_ = seen;
+    }
+
+    std::string_view bytes_;
+    std::atomic<std::size_t> scanAt_{0};
+    std::atomic<bool> stop_{false};
+    volatile unsigned char seen_ = 0;
+    std::thread thread_; // last: it starts once the rest is ready
+};
+
+} // namespace
 
 DocumentFile::DocumentFile(const std::string &path) : path_(path)
 {
@@ -123,9 +179,14 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, const BytesSeen &
     mapped.adviseSequential(true);
     PositionMap positions;
     const std::string_view all = mapped.bytes();
+    std::optional<ReadAhead> ahead;
+    if (all.size() >= readAheadFrom)
+        ahead.emplace(all);
     chunkBytes = chunkBytes ? chunkBytes : 1;
     bool more = true;
     for (std::size_t at = 0; more && at < all.size(); at += chunkBytes) {
+        if (ahead)
+            ahead->scanAt(at);
         const std::string_view piece = all.substr(at, chunkBytes);
         const auto from = static_cast<std::size_t>(positions.rawLength());
         bool high = false; // seen in the same pass as the breaks
@@ -141,6 +202,7 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, const BytesSeen &
         if (seen && to > from)
             seen(all.substr(0, to), positions, false);
     }
+    ahead.reset();
     // The lock binds no other writer: a page cut off meanwhile read as zeros, and size and
     // time must not have moved by the end.
     checkUnchanged();

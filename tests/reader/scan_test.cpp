@@ -231,6 +231,43 @@ TEST(ScanProgress, WhatTheReadingThrowsEndsTheScanAndFreesTheFile)
     }
 }
 
+// A document large enough to be read ahead in a second thread: stopped anywhere, or read to
+// its end, the same as any other.
+TEST(ScanProgress, ALargeDocumentStopsAnywhereAndReadsWhole)
+{
+    struct Stop {};
+    struct Stopper : tl::reader::ReadingProgress {
+        std::uint64_t stopAt = 0;
+        void read(std::uint64_t bytes, std::uint64_t) override
+        {
+            if (bytes >= stopAt)
+                throw Stop{};
+        }
+    };
+    std::string text;
+    std::size_t headings = 0;
+    while (text.size() < (std::size_t(40) << 20))
+        text += "## heading " + std::to_string(headings++) + "\n" + std::string(3000, 'x') + "\r\n";
+    tl::test::TempDir dir;
+    const std::string path = dir.write("big.txt", text);
+    for (std::uint64_t stopAt :
+         {std::uint64_t(0), std::uint64_t(10) << 20, std::uint64_t(39) << 20}) {
+        SCOPED_TRACE(stopAt);
+        CountingSink sink;
+        Stopper stopper;
+        stopper.stopAt = stopAt;
+        EXPECT_THROW(tl::reader::ScanContents("##", path, sink, std::nullopt, &stopper), Stop);
+        EXPECT_EQ(sink.begins, 0);
+    }
+    CountingSink sink;
+    const tl::reader::ScanResult result = tl::reader::ScanContents("##", path, sink);
+    ASSERT_EQ(result.markPos.size(), headings);
+    EXPECT_EQ(tl::reader::titleText(result.text.bytes(), result.titles.back()),
+              "heading " + std::to_string(headings - 1));
+    EXPECT_EQ(result.text.length(), text.size() + headings); // each lone LF one byte more
+    EXPECT_EQ(sink.advances, 99);
+}
+
 class ScanFailure : public testing::Test {
 protected:
     void expectCannotOpen(const std::string &path)

@@ -40,9 +40,12 @@ public:
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
-    // The scan has come to `at`.
+    // The scan has come to `at`. Told in steps, so that the thread is woken seldom.
     void scanAt(std::size_t at)
     {
+        if (at < told_ + wakeStep && at < bytes_.size())
+            return;
+        told_ = at;
         scanAt_.store(at);
         scanAt_.notify_one();
     }
@@ -61,7 +64,10 @@ private:
         seen_ = seen;
     }
 
+    static constexpr std::size_t wakeStep = std::size_t(1) << 20;
+
     std::string_view bytes_;
+    std::size_t told_ = 0; // the scan's side only
     std::atomic<std::size_t> scanAt_{0};
     std::atomic<bool> stop_{false};
     volatile unsigned char seen_ = 0;

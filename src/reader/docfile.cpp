@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -19,58 +22,150 @@ namespace tl::reader {
 
 namespace {
 
-// How far a second thread reads ahead of the scan: far enough for the memory to keep up,
-// near enough that the bytes are still in the shared cache when the scan comes to them.
-constexpr std::size_t readAheadBytes = std::size_t(4) << 20;
-// Smaller documents are read by the scan alone: a thread would cost more than it saves.
-constexpr std::size_t readAheadFrom = std::size_t(32) << 20;
+// A piece of the mapped bytes as the counting thread leaves it for the scan.
+struct CountedPiece {
+    std::size_t start = 0;
+    std::size_t end = 0;              // where the text stops in it: its end, or a NUL
+    std::uint64_t told = 0;           // lone breaks the bytes before it tell of
+    std::vector<std::uint32_t> words; // ... and those before each 64 of its bytes, from there
+    bool high = false;                // a byte above 127 in it (after a NUL too)
+    bool ended = false;               // a NUL ended the text in it
+};
 
-// Touches every cache line of the mapped bytes a little ahead of the scan, in a thread of its
-// own, so that mapping the pages and fetching them from memory overlap the scan's own work
-// rather than come before it. Only a hint: what it reads is not used.
-class ReadAhead {
+// Places offsets that lie in the last two pieces counted, reading at most 64 bytes.
+class RecentPieces final : public Placement {
 public:
-    explicit ReadAhead(std::string_view bytes) : bytes_(bytes), thread_([this] { run(); }) {}
-    ~ReadAhead()
+    RecentPieces(std::string_view bytes, const CountedPiece *before, const CountedPiece &last)
+        : bytes_(bytes), before_(before), last_(&last)
     {
-        stop_.store(true);
-        scanAt(bytes_.size());
-        thread_.join();
     }
-    ReadAhead(const ReadAhead &) = delete;
-    ReadAhead &operator=(const ReadAhead &) = delete;
 
-    // The scan has come to `at`. Told in steps, so that the thread is woken seldom.
-    void scanAt(std::size_t at)
+    std::optional<std::uint64_t> normalisedOf(std::uint64_t raw) override
     {
-        if (at < told_ + wakeStep && at < bytes_.size())
-            return;
-        told_ = at;
-        scanAt_.store(at);
-        scanAt_.notify_one();
+        for (const CountedPiece *piece : {last_, before_}) {
+            if (!piece || raw < piece->start || raw >= piece->end || piece->words.empty())
+                continue;
+            const auto word = static_cast<std::size_t>(raw - piece->start) / 64;
+            const std::size_t from = piece->start + word * 64;
+            bool cr = from > 0 && bytes_[from - 1] == '\r';
+            const std::uint64_t told =
+                piece->told + piece->words[word] +
+                kernels::best().loneBreaks(bytes_.data() + from,
+                                           static_cast<std::size_t>(raw) - from, &cr, nullptr,
+                                           nullptr);
+            // A CR right before is told of by the byte at the offset.
+            return raw + told + (cr && bytes_[static_cast<std::size_t>(raw)] != '\n');
+        }
+        return std::nullopt;
     }
 
 private:
-    void run()
+    std::string_view bytes_;
+    const CountedPiece *before_;
+    const CountedPiece *last_;
+};
+
+// Counts the line breaks of the mapped bytes piece by piece in a thread of its own, a few
+// pieces ahead of the scan, which takes each piece's counts when it comes to it: the counting,
+// which fetches the bytes from memory, overlaps the scan's own work. The scan holds the piece
+// it was given last and the one before; the thread never writes over those.
+class PieceCounter {
+public:
+    PieceCounter(std::string_view bytes, std::size_t pieceBytes)
+        : bytes_(bytes), pieceBytes_(pieceBytes), thread_([this] { run(); })
     {
-        const volatile char *bytes = bytes_.data();
-        unsigned char seen = 0;
-        for (std::size_t at = 0; at < bytes_.size() && !stop_.load(); at += 64) {
-            for (std::size_t scan = scanAt_.load(); at > scan + readAheadBytes && !stop_.load();
-                 scan = scanAt_.load())
-                scanAt_.wait(scan);
-            seen = static_cast<unsigned char>(seen | static_cast<unsigned char>(bytes[at]));
-        }
-        seen_ = seen;
+    }
+    ~PieceCounter() { stop(); }
+    PieceCounter(const PieceCounter &) = delete;
+    PieceCounter &operator=(const PieceCounter &) = delete;
+
+    // The next piece, once counted; none after the last.
+    const CountedPiece *next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return counted_ > taken_ || done_; });
+        if (counted_ == taken_)
+            return nullptr;
+        const CountedPiece *piece = &pieces_[taken_++ % ring];
+        lock.unlock();
+        changed_.notify_all();
+        return piece;
     }
 
-    static constexpr std::size_t wakeStep = std::size_t(1) << 20;
+    // After the last piece: the map of all of them.
+    PositionMap finish()
+    {
+        stop();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return std::move(positions_);
+    }
+
+private:
+    static constexpr std::size_t ring = 16;
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void run()
+    {
+        try {
+            bool more = true;
+            for (std::size_t at = 0, i = 0; more && at < bytes_.size(); at += pieceBytes_, ++i) {
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return stop_ || i + 2 < taken_ + ring; });
+                    if (stop_)
+                        break;
+                }
+                CountedPiece &counted = pieces_[i % ring];
+                const std::string_view piece = bytes_.substr(at, pieceBytes_);
+                bool high = false;
+                more = positions_.append(piece, &high);
+                counted.start = at;
+                counted.end = static_cast<std::size_t>(positions_.rawLength());
+                counted.told = positions_.lastPieceTold();
+                counted.words = positions_.lastPieceWords();
+                if (!more) // the bytes after the NUL count too
+                    high = high || !isAscii(piece.substr(counted.end - at));
+                counted.high = high;
+                counted.ended = !more;
+                {
+                    const std::lock_guard lock(mutex_);
+                    ++counted_;
+                }
+                changed_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+    }
 
     std::string_view bytes_;
-    std::size_t told_ = 0; // the scan's side only
-    std::atomic<std::size_t> scanAt_{0};
-    std::atomic<bool> stop_{false};
-    volatile unsigned char seen_ = 0;
+    std::size_t pieceBytes_;
+    PositionMap positions_; // the thread's until it has ended
+    std::array<CountedPiece, ring> pieces_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t counted_ = 0; // pieces ready
+    std::size_t taken_ = 0;   // pieces given to the scan
+    bool done_ = false;
+    bool stop_ = false;
+    std::exception_ptr failure_;
     std::thread thread_; // last: it starts once the rest is ready
 };
 
@@ -183,32 +278,24 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, const BytesSeen &
     // Two spare bytes for the CR LF of an unfinished last line.
     MappedFile mapped(fd_.get(), static_cast<std::size_t>(size_), 2);
     mapped.adviseSequential(true);
-    PositionMap positions;
     const std::string_view all = mapped.bytes();
-    std::optional<ReadAhead> ahead;
-    if (all.size() >= readAheadFrom)
-        ahead.emplace(all);
     chunkBytes = chunkBytes ? chunkBytes : 1;
-    bool more = true;
-    for (std::size_t at = 0; more && at < all.size(); at += chunkBytes) {
-        if (ahead)
-            ahead->scanAt(at);
-        const std::string_view piece = all.substr(at, chunkBytes);
-        const auto from = static_cast<std::size_t>(positions.rawLength());
-        bool high = false; // seen in the same pass as the breaks
-        more = positions.append(piece, &high);
-        const auto to = static_cast<std::size_t>(positions.rawLength());
-        if (!more) // the bytes after the NUL count too
-            high = high || !isAscii(piece.substr(to - at));
-        const bool ascii = !high;
-        asciiOnly_ = asciiOnly_ && ascii;
-        if (!ascii && to > from)
-            highStretches_.push_back({from, to});
-        read_ = at + piece.size();
-        if (seen && to > from)
-            seen(all.substr(0, to), positions, false);
+    PieceCounter counter(all, chunkBytes);
+    const CountedPiece *before = nullptr;
+    while (const CountedPiece *piece = counter.next()) {
+        asciiOnly_ = asciiOnly_ && !piece->high;
+        if (piece->high && piece->end > piece->start)
+            highStretches_.push_back({piece->start, piece->end});
+        read_ = std::min<std::uint64_t>(size_, piece->start + chunkBytes);
+        if (seen && piece->end > piece->start) {
+            RecentPieces recent(all, before, *piece);
+            seen(all.substr(0, piece->end), recent, false);
+        }
+        before = piece;
+        if (piece->ended)
+            break;
     }
-    ahead.reset();
+    PositionMap positions = counter.finish();
     // The lock binds no other writer: a page cut off meanwhile read as zeros, and size and
     // time must not have moved by the end.
     checkUnchanged();
@@ -218,8 +305,10 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, const BytesSeen &
     mapped.overwrite(end, positions.closeLastLine());
     mapped.adviseSequential(false);
     const std::string_view text = mapped.withSpare().substr(0, positions.rawLength());
-    if (seen)
-        seen(text, positions, true);
+    if (seen) {
+        MapPlacement place(positions, text);
+        seen(text, place, true);
+    }
     return DocumentText(std::move(mapped), std::move(positions), identity_);
 }
 

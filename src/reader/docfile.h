@@ -57,13 +57,13 @@ public:
                      const Recode &recode = {});
 
     // Told of the text while it is read in place: after each piece, the bytes so far with
-    // where they stand in the normalised text; at the end once more with `complete` set,
-    // when the bytes make the whole text.
-    using BytesSeen =
-        std::function<void(std::string_view bytes, const PositionMap &positions, bool complete)>;
+    // where the bytes of the last pieces stand in the normalised text; at the end once more
+    // with `complete` set, when the bytes make the whole text and any of them can be placed.
+    using BytesSeen = std::function<void(std::string_view bytes, Placement &place, bool complete)>;
 
     // The file's bytes read where they lie, `chunkBytes` at a time, without a copy: mapped,
-    // and looked through once for where its lines break. Fails as readText() does when the
+    // and looked through once for where its lines break, in a second thread a few pieces ahead
+    // of `seen`. Fails as readText() does when the
     // file cannot be read or changes meanwhile.
     DocumentText readInPlace(std::size_t chunkBytes = defaultChunkBytes,
                              const BytesSeen &seen = {});

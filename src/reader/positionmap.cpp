@@ -77,6 +77,12 @@ void PositionMap::finish()
     crPending_ = false;
 }
 
+const std::vector<std::uint32_t> &PositionMap::lastPieceWords() const
+{
+    static const std::vector<std::uint32_t> none;
+    return wordsKept_ ? words_ : none;
+}
+
 std::string_view PositionMap::closeLastLine()
 {
     if (!closingBreak()) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,12 @@ public:
 
     // normalisedOf() for raw offsets asked in increasing order, as a scan finds its marks:
     // each counts on from the one before rather than from its block's start.
+    // The piece taken last: where it begins, the lone breaks told of before it, and those
+    // told of before each 64 of its bytes counted from there (empty when not kept).
+    std::uint64_t lastPieceStart() const { return pieceStart_; }
+    std::uint64_t lastPieceTold() const { return pieceTold_; }
+    const std::vector<std::uint32_t> &lastPieceWords() const;
+
     // Whether raw byte `at` (below rawLength()) is a lone CR or LF: two normalised bytes.
     bool loneAt(std::string_view raw, std::uint64_t at) const { return isLone(raw, at); }
 
@@ -109,6 +116,27 @@ private:
     std::uint64_t pieceTold_ = 0;
     std::vector<std::uint32_t> words_;
     bool wordsKept_ = false;
+};
+
+// Where raw offsets of a text being read stand in its normalised text, asked in increasing
+// order; none for one that cannot be told yet.
+class Placement {
+public:
+    virtual ~Placement() = default;
+    virtual std::optional<std::uint64_t> normalisedOf(std::uint64_t rawOffset) = 0;
+};
+
+// Placement by a map, for any offset below its rawLength().
+class MapPlacement final : public Placement {
+public:
+    MapPlacement(const PositionMap &map, std::string_view raw) : cursor_(map, raw) {}
+    std::optional<std::uint64_t> normalisedOf(std::uint64_t rawOffset) override
+    {
+        return cursor_.normalisedOf(rawOffset);
+    }
+
+private:
+    PositionMap::Cursor cursor_;
 };
 
 } // namespace tl::reader

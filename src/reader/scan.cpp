@@ -33,22 +33,22 @@ bool marksStartCharacters(std::string_view text, const std::vector<Position> &ma
 // the bytes between them are still in the cache.
 class MarkPlacer {
 public:
-    void place(const std::vector<Position> &raw, const PositionMap &positions,
-               std::string_view bytes)
+    // Places the marks not placed yet, in order, as far as `place` can tell.
+    void place(const std::vector<Position> &raw, Placement &place)
     {
-        if (!cursor_)
-            cursor_.emplace(positions, bytes);
         if (placed_.capacity() < raw.capacity())
             placed_.reserve(raw.capacity());
-        for (std::size_t k = placed_.size(); k < raw.size(); ++k)
-            placed_.push_back(static_cast<Position>(
-                                  cursor_->normalisedOf(static_cast<std::uint64_t>(raw[k] - 1))) +
-                              1);
+        for (std::size_t k = placed_.size(); k < raw.size(); ++k) {
+            const std::optional<std::uint64_t> at =
+                place.normalisedOf(static_cast<std::uint64_t>(raw[k] - 1));
+            if (!at)
+                return; // once the whole text is read
+            placed_.push_back(static_cast<Position>(*at) + 1);
+        }
     }
     std::vector<Position> take() { return std::move(placed_); }
 
 private:
-    std::optional<PositionMap::Cursor> cursor_;
     std::vector<Position> placed_;
 };
 
@@ -127,16 +127,14 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
                 return converter.convert(piece, last);
             }));
     } else {
-        result.text = file.readInPlace(
-            DocumentFile::defaultChunkBytes,
-            [&](std::string_view bytes, const PositionMap &positions, bool complete) {
-                scanner.scan(bytes, complete);
-                // The mapping goes on past the bytes so far; the cursor reads no further.
-                placer.place(scanner.markPositions(), positions,
-                             {bytes.data(), static_cast<std::size_t>(file.size()) + 2});
-                if (reading && !complete)
-                    reading->read(file.bytesRead(), file.size());
-            });
+        result.text =
+            file.readInPlace(DocumentFile::defaultChunkBytes,
+                             [&](std::string_view bytes, Placement &place, bool complete) {
+                                 scanner.scan(bytes, complete);
+                                 placer.place(scanner.markPositions(), place);
+                                 if (reading && !complete)
+                                     reading->read(file.bytesRead(), file.size());
+                             });
     }
     result.asciiOnly = file.asciiOnly();
     const DocumentText &text = result.text;
@@ -160,7 +158,8 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
             visits = again.visits();
             searched = std::move(inEncoding);
             MarkPlacer all;
-            all.place(marks.markPos, text.positions(), bytes);
+            MapPlacement place(text.positions(), bytes);
+            all.place(marks.markPos, place);
             placed = all.take();
         }
     }

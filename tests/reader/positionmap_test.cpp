@@ -152,18 +152,26 @@ TEST(PositionMap, AgreesOnArbitraryBytesInArbitraryPieces)
     }
 }
 
+// Letters and breaks, the breaks twice as likely, so that pairs and lone ones of both kinds
+// come often.
+std::string randomBreaks(std::mt19937 &random, std::size_t maxLength)
+{
+    const std::string alphabet = "ab\r\n\r\n";
+    std::string raw(random() % maxLength, ' ');
+    for (char &c : raw)
+        c = alphabet[random() % alphabet.size()];
+    return raw;
+}
+
 // The cursor a scan uses for its marks, asked in order, some offsets close together and some
 // far apart, gives what a lookup of each gives.
 TEST(PositionMap, CursorAgreesWithLookups)
 {
     std::mt19937 random(5);
-    const std::string alphabet = "ab\r\n\r\n";
     for (int round = 0; round < 500; ++round) {
         const tl::reader::kernels::Kernels &kernels =
             *tl::test::variants()[static_cast<std::size_t>(round) % tl::test::variants().size()];
-        std::string raw(random() % 2000, ' ');
-        for (char &c : raw)
-            c = alphabet[random() % alphabet.size()];
+        const std::string raw = randomBreaks(random, 2000);
         const std::vector<char> exact(raw.begin(), raw.end());
         const std::string_view bytes(exact.data(), exact.size());
         const PositionMap map = mapOf(bytes, 64 + random() % 200, 1 + random() % 500, kernels);
@@ -183,13 +191,10 @@ TEST(PositionMap, CursorAgreesWithLookups)
 TEST(PositionMap, CursorAgreesWhileTheMapGrows)
 {
     std::mt19937 random(11);
-    const std::string alphabet = "ab\r\n\r\n";
     for (int round = 0; round < 300; ++round) {
         const tl::reader::kernels::Kernels &kernels =
             *tl::test::variants()[static_cast<std::size_t>(round) % tl::test::variants().size()];
-        std::string raw(random() % 3000, ' ');
-        for (char &c : raw)
-            c = alphabet[random() % alphabet.size()];
+        const std::string raw = randomBreaks(random, 3000);
         const std::vector<char> exact(raw.begin(), raw.end());
         const std::string_view bytes(exact.data(), exact.size());
         const PositionMap whole = mapOf(bytes, 64, raw.size() + 1, kernels);

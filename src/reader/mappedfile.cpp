@@ -127,9 +127,19 @@ MappedFile::MappedFile(int fd, std::size_t size, std::size_t spare)
     installHandler();
     // Zeros first, for the whole length; the file's pages then take the place of the first
     // ones, so the spare bytes are the rest of its last page or pages of their own.
-    void *p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    // Placed on a 2 MiB boundary, as the file's offset 0 is, so that the system can map the
+    // pages it caches in large runs: fewer faults.
+    const std::size_t align = std::size_t(2) << 20;
+    void *reserved = mmap(nullptr, length + align, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED)
         throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(reserved);
+    const std::uintptr_t aligned = (start + align - 1) & ~(align - 1);
+    if (aligned > start)
+        munmap(reserved, aligned - start);
+    if (const std::uintptr_t after = start + length + align - (aligned + length))
+        munmap(reinterpret_cast<void *>(aligned + length), after);
+    void *p = reinterpret_cast<void *>(aligned);
     data_ = static_cast<const char *>(p);
     mapped_ = length;
     size_ = size;

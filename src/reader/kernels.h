@@ -44,6 +44,9 @@ struct Kernels {
     // the bytes before in + 64 * i tell of, for each i up to (n + 63) / 64.
     std::uint64_t (*loneBreaks)(const char *in, std::size_t n, bool *crBefore, unsigned *seen,
                                 std::uint32_t *words);
+    // loneBreaks() over the first `n` (below 64) of the 64 bytes at `in`, all of which may be
+    // read: one step of the byte loop rather than a byte at a time.
+    std::uint64_t (*loneBreaksInBlock)(const char *in, std::size_t n, bool *crBefore);
 };
 
 const Kernels &best();

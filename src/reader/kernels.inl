@@ -413,6 +413,19 @@ std::uint64_t loneBreaks(const char *in, std::size_t n, bool *crBefore, unsigned
 
 } // namespace
 
-extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks, &loneBreaks};
+std::uint64_t loneBreaksInBlock(const char *in, std::size_t n, bool *crBefore)
+{
+    if (n == 0)
+        return 0;
+    const std::uint64_t below = (std::uint64_t(1) << n) - 1;
+    const std::uint64_t crs = bytesEqual(in, '\r');
+    const std::uint64_t lfs = bytesEqual(in, '\n');
+    const std::uint64_t lone = (((crs << 1) | std::uint64_t(*crBefore)) ^ lfs) & below;
+    *crBefore = (crs >> (n - 1)) & 1;
+    return static_cast<std::uint64_t>(__builtin_popcountll(lone));
+}
+
+extern const Kernels kernels{&normaliseBlock, &normaliseBlocks, &scanMarks, &loneBreaks,
+                             &loneBreaksInBlock};
 
 } // namespace tl::reader::kernels::TL_KERNEL_NS

@@ -15,10 +15,13 @@ std::optional<std::uint64_t> RecentPieces::normalisedOf(std::uint64_t raw)
         const auto word = static_cast<std::size_t>(raw - piece->start) / 64;
         const std::size_t from = piece->start + word * 64;
         bool cr = from > 0 && bytes_[from - 1] == '\r';
-        const std::uint64_t told =
-            piece->told + piece->words[word] +
-            kernels::best().loneBreaks(bytes_.data() + from, static_cast<std::size_t>(raw) - from,
-                                       &cr, nullptr, nullptr);
+        const auto n = static_cast<std::size_t>(raw) - from;
+        // The 64 bytes from `from` lie in the mapping unless they run past its last page.
+        const std::uint64_t rest =
+            from + 64 <= bytes_.size()
+                ? kernels_.loneBreaksInBlock(bytes_.data() + from, n, &cr)
+                : kernels_.loneBreaks(bytes_.data() + from, n, &cr, nullptr, nullptr);
+        const std::uint64_t told = piece->told + piece->words[word] + rest;
         // A CR right before is told of by the byte at the offset.
         return raw + told + (cr && bytes_[static_cast<std::size_t>(raw)] != '\n');
     }
@@ -80,7 +83,7 @@ void PieceCounter::run()
             counted.start = at;
             counted.end = static_cast<std::size_t>(positions_.rawLength());
             counted.told = positions_.lastPieceTold();
-            counted.words = positions_.lastPieceWords();
+            positions_.takeLastPieceWords(counted.words);
             if (!more) // the bytes after the NUL count too
                 high = high || !isAscii(piece.substr(counted.end - at));
             counted.high = high;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "reader/kernels.h"
 #include "reader/positionmap.h"
 
 namespace tl::reader {
@@ -35,6 +36,7 @@ public:
     std::optional<std::uint64_t> normalisedOf(std::uint64_t raw) override;
 
 private:
+    const kernels::Kernels &kernels_ = kernels::best();
     std::string_view bytes_;
     const CountedPiece *before_;
     const CountedPiece *last_;

@@ -83,6 +83,16 @@ const std::vector<std::uint32_t> &PositionMap::lastPieceWords() const
     return wordsKept_ ? words_ : none;
 }
 
+void PositionMap::takeLastPieceWords(std::vector<std::uint32_t> &into)
+{
+    if (!wordsKept_) {
+        into.clear();
+        return;
+    }
+    into.swap(words_);
+    wordsKept_ = false; // no longer here
+}
+
 std::string_view PositionMap::closeLastLine()
 {
     if (!closingBreak()) {

@@ -71,6 +71,9 @@ public:
     std::uint64_t lastPieceStart() const { return pieceStart_; }
     std::uint64_t lastPieceTold() const { return pieceTold_; }
     const std::vector<std::uint32_t> &lastPieceWords() const;
+    // Hands the last piece's counts over (empty when not kept) without a copy, taking `into`'s
+    // memory for the next piece's.
+    void takeLastPieceWords(std::vector<std::uint32_t> &into);
 
     // Whether raw byte `at` (below rawLength()) is a lone CR or LF: two normalised bytes.
     bool loneAt(std::string_view raw, std::uint64_t at) const { return isLone(raw, at); }

@@ -215,6 +215,26 @@ TEST(PositionMap, CursorAgreesWhileTheMapGrows)
     }
 }
 
+// The one-step count over part of a block, with which a mark is placed, counts as the loop.
+TEST(PositionMap, PartOfABlockCountsAsTheByteLoop)
+{
+    std::mt19937 random(17);
+    for (const tl::reader::kernels::Kernels *kernels : tl::test::variants())
+        for (int round = 0; round < 200; ++round) {
+            std::string block = randomBreaks(random, 200);
+            block.resize(64, '\n');
+            for (std::size_t n = 0; n < 64; ++n)
+                for (const bool crBefore : {false, true}) {
+                    bool inBlock = crBefore;
+                    bool inLoop = crBefore;
+                    ASSERT_EQ(kernels->loneBreaksInBlock(block.data(), n, &inBlock),
+                              kernels->loneBreaks(block.data(), n, &inLoop, nullptr, nullptr))
+                        << testing::PrintToString(block) << " n " << n;
+                    ASSERT_EQ(inBlock, inLoop) << testing::PrintToString(block) << " n " << n;
+                }
+        }
+}
+
 TEST(PositionMap, StopsTakingBytesAfterTheNul)
 {
     PositionMap map(4);

@@ -33,8 +33,19 @@ PieceCounter::PieceCounter(std::string_view bytes, std::size_t pieceBytes)
 {
 }
 
+template <class Ready> void PieceCounter::spinFor(Ready ready)
+{
+    constexpr int spins = 4096;
+    for (int i = 0; i < spins && !ready(); ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 const CountedPiece *PieceCounter::next()
 {
+    spinFor([this] { return counted_.load() > taken_.load() || done_.load(); });
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return counted_ > taken_ || done_; });
     if (counted_ == taken_)
@@ -71,6 +82,7 @@ void PieceCounter::run()
         for (std::size_t at = 0, i = 0; more && at < bytes_.size(); at += pieceBytes_, ++i) {
             {
                 // Piece i goes where piece i - ring was, which the scan must no longer hold.
+                spinFor([&] { return i + 2 < taken_.load() + ring; });
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] { return stop_ || i + 2 < taken_ + ring; });
                 if (stop_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,9 @@ private:
 
     void stop();
     void run();
+    // Waits a little without sleeping until `ready`: a piece takes some microseconds, less
+    // than going to sleep and being woken up.
+    template <class Ready> static void spinFor(Ready ready);
 
     std::string_view bytes_;
     std::size_t pieceBytes_;
@@ -70,9 +74,9 @@ private:
     std::array<CountedPiece, ring> pieces_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t counted_ = 0; // pieces ready
-    std::size_t taken_ = 0;   // pieces given to the scan
-    bool done_ = false;
+    std::atomic<std::size_t> counted_ = 0; // pieces ready
+    std::atomic<std::size_t> taken_ = 0;   // pieces given to the scan
+    std::atomic<bool> done_ = false;
     bool stop_ = false;
     std::exception_ptr failure_;
     std::thread thread_; // last: it starts once the rest is ready

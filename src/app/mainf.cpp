@@ -506,11 +506,10 @@ void TMainForm::offerToReopen(const std::string &message, std::size_t entry)
             if (entries == 0)
                 return;
             // The heading of the same title nearest to where it was; else the same place.
+            const auto away = [entry](std::size_t k) { return k > entry ? k - entry : entry - k; };
             std::optional<std::size_t> same;
             for (std::size_t k = 0; k < entries; ++k)
-                if (reader_.title(k) == title &&
-                    (!same || (k > entry ? k - entry : entry - k) <
-                                  (*same > entry ? *same - entry : entry - *same)))
+                if (reader_.title(k) == title && (!same || away(k) < away(*same)))
                     same = k;
             navigator_->showEntry(same.value_or(std::min(entry, entries - 1)));
         });

@@ -26,7 +26,6 @@ bool PositionMap::append(std::string_view piece, bool *high)
     const char *const end = p + piece.size();
     std::uint64_t lone = lone_;
     bool cr = crPending_;
-    pieceStart_ = rawLength_;
     pieceTold_ = lone;
     wordsKept_ = blockBytes_ % 64 == 0 && rawLength_ % 64 == 0 && piece.size() <= maxWordPiece;
     if (wordsKept_)
@@ -75,12 +74,6 @@ void PositionMap::finish()
     // Nothing follows a CR at the end: it is lone.
     lone_ += crPending_;
     crPending_ = false;
-}
-
-const std::vector<std::uint32_t> &PositionMap::lastPieceWords() const
-{
-    static const std::vector<std::uint32_t> none;
-    return wordsKept_ ? words_ : none;
 }
 
 void PositionMap::takeLastPieceWords(std::vector<std::uint32_t> &into)
@@ -148,16 +141,6 @@ std::uint64_t PositionMap::Cursor::normalisedOf(std::uint64_t rawOffset)
     rawOffset = std::min(rawOffset, map_.rawLength_);
     if (rawOffset < at_)
         return map_.normalisedOf(raw_, rawOffset);
-    if (map_.wordsKept_ && rawOffset >= map_.pieceStart_) {
-        // Counted on from the start of the last 64 bytes that the piece's counts tell of.
-        const std::uint64_t word = (rawOffset - map_.pieceStart_) / 64;
-        const std::uint64_t from = map_.pieceStart_ + word * 64;
-        if (from > at_ && word < map_.words_.size()) {
-            at_ = from;
-            told_ = map_.pieceTold_ + map_.words_[word];
-            crBefore_ = raw_[from - 1] == '\r';
-        }
-    }
     told_ += map_.kernels_->loneBreaks(raw_.data() + at_, static_cast<std::size_t>(rawOffset - at_),
                                        &crBefore_, nullptr, nullptr);
     at_ = rawOffset;

@@ -64,20 +64,17 @@ public:
     // normalisedLength()) to `out`.
     void cut(std::string_view raw, std::uint64_t from, std::uint64_t to, std::string &out) const;
 
-    // normalisedOf() for raw offsets asked in increasing order, as a scan finds its marks:
-    // each counts on from the one before rather than from its block's start.
-    // The piece taken last: where it begins, the lone breaks told of before it, and those
-    // told of before each 64 of its bytes counted from there (empty when not kept).
-    std::uint64_t lastPieceStart() const { return pieceStart_; }
+    // The piece taken last: the lone breaks told of before it, and (handed over without a
+    // copy, taking `into`'s memory for the next piece's) those told of before each 64 of its
+    // bytes, counted from its start; none when the piece does not start on a 64-byte step.
     std::uint64_t lastPieceTold() const { return pieceTold_; }
-    const std::vector<std::uint32_t> &lastPieceWords() const;
-    // Hands the last piece's counts over (empty when not kept) without a copy, taking `into`'s
-    // memory for the next piece's.
     void takeLastPieceWords(std::vector<std::uint32_t> &into);
 
     // Whether raw byte `at` (below rawLength()) is a lone CR or LF: two normalised bytes.
     bool loneAt(std::string_view raw, std::uint64_t at) const { return isLone(raw, at); }
 
+    // normalisedOf() for raw offsets asked in increasing order, as a scan finds its marks:
+    // each counts on from the one before rather than from its block's start.
     class Cursor {
     public:
         Cursor(const PositionMap &map, std::string_view raw) : map_(map), raw_(raw) {}
@@ -112,10 +109,8 @@ private:
     bool crPending_ = false; // the last byte taken is a CR whose LF may be in the next piece
     bool ended_ = false;
     char lastByte_ = 0;
-    // The piece taken last: where it begins, the lone breaks told of before it, and those told
-    // of before each 64 of its bytes (when kept), so that a cursor over the marks found in it
-    // need not read it again.
-    std::uint64_t pieceStart_ = 0;
+    // The piece taken last: the lone breaks told of before it and before each 64 of its bytes
+    // (when kept), so that the marks found in it are placed without reading it again.
     std::uint64_t pieceTold_ = 0;
     std::vector<std::uint32_t> words_;
     bool wordsKept_ = false;

@@ -1,21 +1,34 @@
 #include "reader/section.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tl::reader {
+
+namespace {
+
+// 0-based [begin, end) of entry k in a normalised text of `length` bytes: from the mark's
+// second byte to K bytes before the next mark, or to one byte before the end of the text.
+// Clamped so that no position can lead outside.
+std::pair<Position, Position> sectionBounds(std::uint64_t length,
+                                            const std::vector<Position> &markPos,
+                                            std::size_t keyLength, std::size_t k)
+{
+    const auto size = static_cast<Position>(length);
+    const auto clamp = [size](Position p) { return std::clamp<Position>(p, 0, size); };
+    const auto key = static_cast<Position>(std::min<std::uint64_t>(keyLength, length + 1));
+    return {clamp(markPos[k]),
+            clamp(k + 1 == markPos.size() ? size - 1 : markPos[k + 1] - key - 1)};
+}
+
+} // namespace
 
 std::string_view ShowSection(std::string_view docText, const std::vector<Position> &markPos,
                              std::size_t keyLength, std::size_t k)
 {
     if (k >= markPos.size())
         return {};
-    // 0-based [begin, end): from the mark's second byte to K bytes before the next mark, or
-    // to one byte before the end of the text. Clamped so that no position can lead outside.
-    const auto length = static_cast<Position>(docText.size());
-    const auto clamp = [length](Position p) { return std::clamp<Position>(p, 0, length); };
-    const auto key = static_cast<Position>(std::min<std::size_t>(keyLength, docText.size() + 1));
-    const Position begin = clamp(markPos[k]);
-    const Position end = clamp(k + 1 == markPos.size() ? length - 1 : markPos[k + 1] - key - 1);
+    const auto [begin, end] = sectionBounds(docText.size(), markPos, keyLength, k);
     if (end <= begin)
         return {};
     std::string_view s =
@@ -25,10 +38,6 @@ std::string_view ShowSection(std::string_view docText, const std::vector<Positio
     return s;
 }
 
-} // namespace tl::reader
-
-namespace tl::reader {
-
 SectionPlace sectionPlace(const DocumentText &text, const std::vector<Position> &markPos,
                           const std::vector<Position> &rawMarkPos, std::size_t keyLength,
                           std::size_t k)
@@ -37,11 +46,7 @@ SectionPlace sectionPlace(const DocumentText &text, const std::vector<Position> 
         return {};
     // The same bounds as ShowSection's, in the normalised text.
     const std::string_view bytes = text.bytes();
-    const auto length = static_cast<Position>(text.length());
-    const auto clamp = [length](Position p) { return std::clamp<Position>(p, 0, length); };
-    const auto key = static_cast<Position>(std::min<std::uint64_t>(keyLength, text.length() + 1));
-    const Position begin = clamp(markPos[k]);
-    const Position end = clamp(k + 1 == markPos.size() ? length - 1 : markPos[k + 1] - key - 1);
+    const auto [begin, end] = sectionBounds(text.length(), markPos, keyLength, k);
     const auto at = static_cast<std::uint64_t>(begin);
     const auto rawAt =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(rawMarkPos[k]), bytes.size());

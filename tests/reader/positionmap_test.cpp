@@ -185,9 +185,8 @@ TEST(PositionMap, CursorAgreesWithLookups)
     }
 }
 
-// As a scan places its marks: the cursor asked while the map is still being built, piece by
-// piece, each time for offsets in the bytes taken so far (which the counts kept for every 64
-// bytes of the last piece answer for).
+// The cursor asked while the map is still being built, piece by piece, each time for offsets in
+// the bytes taken so far.
 TEST(PositionMap, CursorAgreesWhileTheMapGrows)
 {
     std::mt19937 random(11);

@@ -262,6 +262,11 @@ TEST(ScanProgress, ALargeDocumentStopsAnywhereAndReadsWhole)
     CountingSink sink;
     const tl::reader::ScanResult result = tl::reader::ScanContents("##", path, sink);
     ASSERT_EQ(result.markPos.size(), headings);
+    // Placed piece by piece from the counts the second thread hands over, where the copying
+    // reference puts them.
+    CountingSink referenceSink;
+    EXPECT_EQ(result.markPos,
+              tl::test::scanWhole(tl::test::normalised(text).view(), "##", referenceSink).markPos);
     EXPECT_EQ(tl::reader::titleText(result.text.bytes(), result.titles.back()),
               "heading " + std::to_string(headings - 1));
     EXPECT_EQ(result.text.length(), text.size() + headings); // each lone LF one byte more

@@ -129,11 +129,13 @@ inline std::uint64_t highBytes(const char *p)
 inline std::uint64_t candidatesAt(const char *p, std::size_t k, char first, char second, char last)
 {
 #if defined(__AVX512BW__)
-    const __m512i a = _mm512_loadu_si512(p);
+    // Most blocks hold no first byte: the other two loads are left out there.
+    const __mmask64 a = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(first));
+    if (_ktestz_mask64_u8(a, a))
+        return 0;
     const __m512i b = _mm512_loadu_si512(p + 1);
     const __m512i c = _mm512_loadu_si512(p + k - 1);
-    return _mm512_cmpeq_epi8_mask(a, _mm512_set1_epi8(first)) &
-           _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(second)) &
+    return _cvtmask64_u64(a) & _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(second)) &
            _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8(last));
 #elif defined(__AVX2__)
     const auto half = [&](const char *q) {
@@ -160,6 +162,22 @@ inline std::uint64_t candidatesAt(const char *p, std::size_t k, char first, char
     for (int i = 0; i < 64; ++i)
         m |= std::uint64_t(p[i] == first && p[i + 1] == second && p[i + k - 1] == last) << i;
     return m;
+#endif
+}
+
+// Whether any of the 256 bytes at p is c.
+inline bool anyIn256(const char *p, char c)
+{
+#if defined(__AVX512BW__)
+    const __m512i v = _mm512_set1_epi8(c);
+    const __mmask64 a = _kor_mask64(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), v),
+                                    _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 64), v));
+    const __mmask64 b = _kor_mask64(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 128), v),
+                                    _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 192), v));
+    return !_kortestz_mask64_u8(a, b);
+#else
+    return (bytesEqual(p, c) | bytesEqual(p + 64, c) | bytesEqual(p + 128, c) |
+            bytesEqual(p + 192, c)) != 0;
 #endif
 }
 
@@ -280,8 +298,13 @@ std::size_t scanMarks(const char *text, std::size_t size, std::size_t *from, con
                 return n;
             }
             const std::uint64_t c = candidatesOf(block);
-            if (!inLine && !c) // the common case: nothing to find here
+            if (!inLine && !c) { // the common case: nothing to find here
+                // Nor, often, in the blocks after it: passed over four at a time while none
+                // holds the key's first byte.
+                while (lastStart - block >= 64 + 255 && !anyIn256(text + block + 64, first))
+                    block += 256;
                 continue;
+            }
             const std::uint64_t r = lineBreaksAt(text + block);
             if (inLine && !r)
                 continue;
@@ -372,6 +395,36 @@ std::uint64_t countLoneBreaks(const char *in, std::size_t n, bool *crBefore, uns
     std::uint64_t highs = 0;
     std::uint64_t nuls = 0;
     std::size_t at = 0;
+#if defined(__AVX512BW__)
+    // The masks stay in mask registers and what else is seen in vectors: moving each mask out
+    // costs more than the comparisons.
+    {
+        const __m512i crByte = _mm512_set1_epi8('\r');
+        const __m512i lfByte = _mm512_set1_epi8('\n');
+        __m512i ored = _mm512_setzero_si512();
+        __m512i least = _mm512_set1_epi8(-1);
+        __mmask64 crMask = _cvtu64_mask64(cr);
+        for (; n - at >= 64; at += 64) {
+            if constexpr (byWord)
+                *words++ = static_cast<std::uint32_t>(lone);
+            const __m512i v = _mm512_loadu_si512(in + at);
+            const __mmask64 crs = _mm512_cmpeq_epi8_mask(v, crByte);
+            const __mmask64 lfs = _mm512_cmpeq_epi8_mask(v, lfByte);
+            const __mmask64 odd = _kxor_mask64(_kor_mask64(_kshiftli_mask64(crs, 1), crMask), lfs);
+            lone += static_cast<std::uint64_t>(__builtin_popcountll(_cvtmask64_u64(odd)));
+            crMask = _kshiftri_mask64(crs, 63);
+            if constexpr (tellSeen) {
+                ored = _mm512_or_si512(ored, v);
+                least = _mm512_min_epu8(least, v);
+            }
+        }
+        cr = _cvtmask64_u64(crMask);
+        if constexpr (tellSeen) {
+            highs = _mm512_movepi8_mask(ored);
+            nuls = _mm512_testn_epi8_mask(least, least);
+        }
+    }
+#else
     for (; n - at >= 64; at += 64) {
         if constexpr (byWord)
             *words++ = static_cast<std::uint32_t>(lone);
@@ -384,6 +437,7 @@ std::uint64_t countLoneBreaks(const char *in, std::size_t n, bool *crBefore, uns
             nuls |= bytesEqual(in + at, '\0');
         }
     }
+#endif
     if constexpr (byWord)
         if (at < n)
             *words = static_cast<std::uint32_t>(lone);

@@ -507,20 +507,25 @@ TEST(FindKey, FindsOnlyWholeKeysThatFit)
             << testing::PrintToString(c.text) << " from " << c.from << " key " << c.key;
 }
 
-TEST(FindKey, AgreesWithAPlainSearchOnDenseTexts)
+// Dense texts, where nearly every position is a candidate, and sparse ones, where long runs
+// hold none of the key's bytes and are passed over whole; each held exactly as long as it is,
+// so that a sanitizer build sees any look past its end.
+TEST(FindKey, AgreesWithAPlainSearch)
 {
     std::mt19937 random(11);
     const std::string alphabet = "##!a";
     for (const tl::reader::kernels::Kernels *kernels : tl::reader::kernels::available()) {
         for (int round = 0; round < 3000; ++round) {
-            std::string text(random() % 300, ' ');
+            const bool sparse = round % 2;
+            std::string text(random() % (sparse ? 2000 : 300), ' ');
             std::string key(1 + random() % 5, ' ');
             for (char &c : text)
-                c = alphabet[random() % alphabet.size()];
+                c = sparse && random() % 200 ? 'a' : alphabet[random() % alphabet.size()];
             for (char &c : key)
                 c = alphabet[random() % alphabet.size()];
             const std::size_t from = random() % (text.size() + 2);
-            const std::string_view view = text;
+            const std::vector<char> exact(text.begin(), text.end());
+            const std::string_view view(exact.data(), exact.size());
             ASSERT_EQ(firstMark(view, from, key, *kernels),
                       from > view.size() ? view.npos : view.find(key, from))
                 << text << " from " << from << " key " << key;

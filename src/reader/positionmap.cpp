@@ -18,6 +18,38 @@ PositionMap::PositionMap(std::size_t blockBytes, const kernels::Kernels &k)
     before_.push_back(0);
 }
 
+PositionMap::PositionMap(std::uint64_t start, bool crBefore, std::size_t blockBytes,
+                         const kernels::Kernels &k)
+    : PositionMap(blockBytes, k)
+{
+    start_ = start;
+    rawLength_ = start;
+    crPending_ = crBefore;
+    lastByte_ = crBefore ? '\r' : 0;
+    // Counts of the blocks that begin below `start` are the earlier map's.
+    before_.resize(std::max<std::size_t>(
+        1, static_cast<std::size_t>((start + blockBytes_ - 1) / blockBytes_)));
+}
+
+std::uint64_t PositionMap::join(PositionMap &&later)
+{
+    const std::uint64_t before = lone_;
+    if (ended_)
+        return before;
+    // Blocks that begin at or after `later.start_` have their counts there, from its start.
+    const std::size_t first = before_.size();
+    before_.resize(std::max(first, later.before_.size()));
+    for (std::size_t j = first; j < later.before_.size(); ++j)
+        before_[j] = lone_ + later.before_[j];
+    lone_ += later.lone_;
+    if (later.rawLength_ > later.start_)
+        lastByte_ = later.lastByte_;
+    rawLength_ = later.rawLength_;
+    crPending_ = later.crPending_;
+    ended_ = later.ended_;
+    return before;
+}
+
 bool PositionMap::append(std::string_view piece, bool *high)
 {
     if (ended_ || piece.empty())
@@ -141,6 +173,13 @@ std::uint64_t PositionMap::Cursor::normalisedOf(std::uint64_t rawOffset)
     rawOffset = std::min(rawOffset, map_.rawLength_);
     if (rawOffset < at_)
         return map_.normalisedOf(raw_, rawOffset);
+    // Far ahead: on from the count kept at the start of its block.
+    const std::uint64_t block = rawOffset / map_.blockBytes_;
+    if (block > at_ / map_.blockBytes_ && block < map_.before_.size()) {
+        at_ = block * map_.blockBytes_;
+        told_ = map_.before_[block];
+        crBefore_ = raw_[at_ - 1] == '\r';
+    }
     told_ += map_.kernels_->loneBreaks(raw_.data() + at_, static_cast<std::size_t>(rawOffset - at_),
                                        &crBefore_, nullptr, nullptr);
     at_ = rawOffset;

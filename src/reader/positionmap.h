@@ -29,6 +29,16 @@ public:
 
     explicit PositionMap(std::size_t blockBytes = defaultBlockBytes,
                          const kernels::Kernels &k = kernels::best());
+    // The map of the raw bytes from `start` on (a multiple of 64), built while those before
+    // it are mapped elsewhere, then joined to their map; `crBefore` says whether the byte
+    // before `start` is a CR. Until then its counts leave out the lone breaks before `start`.
+    PositionMap(std::uint64_t start, bool crBefore, std::size_t blockBytes = defaultBlockBytes,
+                const kernels::Kernels &k = kernels::best());
+
+    // Takes over the map of the bytes that follow these, built from where these end (and
+    // with the same block size): unless a NUL ended the text here, this becomes the map of
+    // both. Gives the lone breaks that the bytes before `later` tell of.
+    std::uint64_t join(PositionMap &&later);
 
     // Takes the next raw bytes. False once a NUL has ended the text; later bytes are ignored.
     // Sets `high` (when given) if any byte taken is above 127.
@@ -101,6 +111,7 @@ private:
 
     const kernels::Kernels *kernels_;
     std::uint64_t blockBytes_;
+    std::uint64_t start_ = 0; // the first raw byte taken
     // before_[j]: the lone breaks that the bytes below j blocks tell of (a CR that ends the
     // block before is told of by the block's first byte).
     std::vector<std::uint64_t> before_;

@@ -152,6 +152,49 @@ TEST(PositionMap, AgreesOnArbitraryBytesInArbitraryPieces)
     }
 }
 
+// A document read in two parts at once: the map of the bytes from a point on, built apart
+// from that of the bytes before it, then joined to it, agrees with one map of the whole,
+// wherever the point falls (between the two bytes of a pair, after a lone CR, past a NUL).
+TEST(PositionMap, AgreesWhenBuiltInTwoPartsAndJoined)
+{
+    std::mt19937 random(17);
+    const std::string alphabet = "ab #\r\n\r\n"s + '\0';
+    for (int round = 0; round < 2000; ++round) {
+        const tl::reader::kernels::Kernels &kernels =
+            *tl::test::variants()[static_cast<std::size_t>(round) % tl::test::variants().size()];
+        std::string raw(random() % 600, ' ');
+        const std::size_t letters = round % 4 == 0 ? alphabet.size() : alphabet.size() - 1;
+        for (char &c : raw)
+            c = alphabet[random() % letters];
+        const std::vector<char> exact(raw.begin(), raw.end());
+        const std::string_view bytes(exact.data(), exact.size());
+        // On 64-byte steps, as the parts of a scan are, or anywhere.
+        const std::size_t split =
+            round % 2 ? 64 * (random() % (raw.size() / 64 + 1)) : random() % (raw.size() + 1);
+        const std::size_t block = round % 3 == 0 ? 1 + random() % 9 : 64 * (1 + random() % 4);
+        const std::size_t piece = round % 2 ? 64 * (1 + random() % 3) : 1 + random() % 100;
+        SCOPED_TRACE(testing::PrintToString(raw) + " parted at " + std::to_string(split) +
+                     ", blocks of " + std::to_string(block) + ", pieces of " +
+                     std::to_string(piece));
+        PositionMap earlier(block, kernels);
+        for (std::size_t at = 0; at < split; at += piece)
+            earlier.append(bytes.substr(at, std::min(piece, split - at)));
+        PositionMap later(split, split > 0 && raw[split - 1] == '\r', block, kernels);
+        for (std::size_t at = split; at < raw.size(); at += piece)
+            later.append(bytes.substr(at, piece));
+        const PositionMap whole = mapOf(bytes, block, raw.size() + 1, kernels);
+        const std::uint64_t told = earlier.join(std::move(later));
+        if (raw.find('\0') >= split) {
+            // The lone breaks before the later part; a lone CR right before it is its.
+            const bool crTold =
+                split > 0 && raw[split - 1] == '\r' && (split == raw.size() || raw[split] != '\n');
+            ASSERT_EQ(split + told + crTold, whole.normalisedOf(bytes, split));
+        }
+        earlier.finish();
+        expectAgrees(bytes, earlier, std::string(tl::test::normalised(raw).view()));
+    }
+}
+
 // Letters and breaks, the breaks twice as likely, so that pairs and lone ones of both kinds
 // come often.
 std::string randomBreaks(std::mt19937 &random, std::size_t maxLength)

@@ -1,8 +1,9 @@
 // Document bytes and a key from one input: the first byte gives the key's length (low three
-// bits) and the size of the pieces the bytes arrive in (the rest), then the key, then the
-// document. Checks the normalised form, the marks and titles, the progress events and the
-// sections against plain step-by-step references, read as UTF-8; then reads the document in
-// the encoding decided for it and checks what holds for any encoding.
+// bits) and the size of the pieces the bytes arrive in (the rest; 64 times as many for the
+// scan from a file), then the key, then the document. Checks the normalised form, the marks and
+// titles, the progress events and the sections against plain step-by-step references, read as
+// UTF-8; then reads the document in the encoding decided for it and checks what holds for any
+// encoding.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -147,9 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
           "memfd");
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    // In pieces of whole 64-byte steps, so that a document of two pieces or more is read in
+    // two parts at once, parted anywhere in it.
     CountingSink sink;
-    const tl::reader::ScanResult result =
-        tl::reader::ScanContents(key, path, sink, tl::reader::TextEncoding::Utf8);
+    const tl::reader::ScanResult result = tl::reader::ScanContents(
+        key, path, sink, tl::reader::TextEncoding::Utf8, nullptr, 64 * pieceBytes);
     const tl::reader::DocumentText &read = result.text;
     check(read.cut(0, read.length()) == expected, "scanned text differs");
     check(sink.begins == 1, "begin not told once");

@@ -56,17 +56,32 @@ public:
     DocText readText(std::size_t chunkBytes = defaultChunkBytes, const TextSeen &seen = {},
                      const Recode &recode = {});
 
-    // Told of the text while it is read in place: after each piece, the bytes so far with
-    // where the bytes of the last pieces stand in the normalised text; at the end once more
-    // with `complete` set, when the bytes make the whole text and any of them can be placed.
-    using BytesSeen = std::function<void(std::string_view bytes, Placement &place, bool complete)>;
+    // Takes a document's bytes while they are read in place, in two parts at once on large
+    // documents: the first part's pieces in the calling thread, the second part's in a
+    // thread of its own.
+    class InPlaceScan {
+    public:
+        virtual ~InPlaceScan() = default;
+        // Before any piece: where the first line that starts in the second part begins (the
+        // first part's lines end there), the end of the bytes when no line starts there.
+        virtual void parted(std::size_t secondFrom) = 0;
+        // After each piece of a part: the bytes from the document's start to the piece's end
+        // (or to a NUL in it), with where those of the part's last pieces stand in the
+        // normalised text, less the lone breaks before the part (joined() tells how many).
+        virtual void seen(int part, std::string_view bytes, Placement &place) = 0;
+        // In the calling thread, once the file is open and after each piece read, in the
+        // order of the pieces: how many bytes are read.
+        virtual void read(std::uint64_t bytes) = 0;
+        // Once every part is read: the bytes that make the whole text, where any offset of
+        // them stands, and the lone breaks before the second part.
+        virtual void joined(std::string_view text, Placement &place,
+                            std::uint64_t toldBeforeSecond) = 0;
+    };
 
     // The file's bytes read where they lie, `chunkBytes` at a time, without a copy: mapped,
-    // and looked through once for where its lines break, in a second thread a few pieces ahead
-    // of `seen`. Fails as readText() does when the
-    // file cannot be read or changes meanwhile.
-    DocumentText readInPlace(std::size_t chunkBytes = defaultChunkBytes,
-                             const BytesSeen &seen = {});
+    // and each piece looked through for where its lines break just before `scan` takes it.
+    // Fails as readText() does when the file cannot be read or changes meanwhile.
+    DocumentText readInPlace(std::size_t chunkBytes, InPlaceScan &scan);
 
     // The file as it was opened.
     const FileIdentity &identity() const { return identity_; }

@@ -31,8 +31,9 @@ constexpr std::size_t prefaultMinBytes = std::size_t(1) << 20;
 constexpr std::size_t firstLineWindow = 256;
 constexpr std::size_t lastLineWindow = std::size_t(1) << 20;
 
-// The first CR or LF at or after `from`: the end of a line, its CR in a normalised text. A
-// text with only LF (or only CR) holds none of the other kind, so each is looked for in a
+} // namespace
+
+// A text with only LF (or only CR) holds none of the other kind, so each is looked for in a
 // growing window rather than up to the end of the text.
 std::size_t lineBreakFrom(std::string_view text, std::size_t from)
 {
@@ -52,8 +53,6 @@ std::size_t lineBreakFrom(std::string_view text, std::size_t from)
     }
     return std::string_view::npos;
 }
-
-} // namespace
 
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd)
 {
@@ -172,11 +171,12 @@ template <class T> void prefault(std::vector<T> &v, std::size_t from, std::size_
 void MarkScanner::reserveAhead()
 {
     const std::size_t have = marks_.markPos.size();
-    if (expected_ > next_ && next_ > 0 && have + reserveWhenLeft >= marks_.markPos.capacity()) {
+    const std::size_t scanned = next_ - start_;
+    if (expected_ > scanned && scanned > 0 && have + reserveWhenLeft >= marks_.markPos.capacity()) {
         // Room for the whole text at the density seen so far, and some; the part never used
         // is never touched, so it costs address space only.
         const double projected =
-            double(have) * double(expected_) / double(next_) * projectionMargin + projectionExtra;
+            double(have) * double(expected_) / double(scanned) * projectionMargin + projectionExtra;
         if (projected > double(marks_.markPos.capacity())) {
             marks_.markPos.reserve(static_cast<std::size_t>(projected));
             marks_.titles.reserve(static_cast<std::size_t>(projected));

@@ -12,6 +12,10 @@
 
 namespace tl::reader {
 
+// The first CR or LF at or after `from`, npos when none: the end of a line, its CR in a
+// normalised text.
+std::size_t lineBreakFrom(std::string_view text, std::size_t from);
+
 // The title of a mark at index `mark` whose line ends with the break at index `lineEnd`: the
 // bytes between the key and that break, leading spaces removed.
 Title cutTitle(std::string_view text, std::size_t mark, std::size_t keyLength, std::size_t lineEnd);
@@ -46,9 +50,12 @@ public:
     explicit MarkScanner(std::string_view key, const kernels::Kernels &k = kernels::best(),
                          TextEncoding encoding = TextEncoding::Utf8);
 
-    // About how long the whole text will be, so that the lists of marks can be sized once
+    // About how long the text scanned will be, so that the lists of marks can be sized once
     // from what the first pieces hold rather than grown by doubling.
     void expectLength(std::uint64_t bytes) { expected_ = bytes; }
+    // Scans from `at`, where a line starts, rather than from the start: a part of a text
+    // scanned apart from the rest. Before the first scan().
+    void startAt(std::size_t at) { start_ = next_ = at; }
 
     // `text` is the whole text so far (it may have moved since the last call); `complete`
     // when nothing more will follow.
@@ -65,6 +72,7 @@ private:
     std::string key_;
     bool searchable_;
     CharacterStarts starts_;
+    std::size_t start_ = 0;
     std::size_t next_ = 0; // the next visit, or where the search for a marked line's end goes on
     bool inMarkedLine_ = false; // looking for the break that ends the last mark's line
     std::size_t lastMark_ = 0;

@@ -1,6 +1,6 @@
 #include "reader/piececounter.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "common/utf8.h"
 #include "reader/kernels.h"
@@ -28,93 +28,31 @@ std::optional<std::uint64_t> RecentPieces::normalisedOf(std::uint64_t raw)
     return std::nullopt;
 }
 
-PieceCounter::PieceCounter(std::string_view bytes, std::size_t pieceBytes)
-    : bytes_(bytes), pieceBytes_(pieceBytes), thread_([this] { run(); })
+PieceCounter::PieceCounter(std::string_view bytes, std::size_t from, std::size_t to,
+                           std::size_t pieceBytes)
+    : bytes_(bytes), at_(from), to_(to), pieceBytes_(pieceBytes ? pieceBytes : 1),
+      positions_(from, from > 0 && bytes[from - 1] == '\r')
 {
-}
-
-template <class Ready> void PieceCounter::spinFor(Ready ready)
-{
-    constexpr int spins = 4096;
-    for (int i = 0; i < spins && !ready(); ++i) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
 }
 
 const CountedPiece *PieceCounter::next()
 {
-    spinFor([this] { return counted_.load() > taken_.load() || done_.load(); });
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return counted_ > taken_ || done_; });
-    if (counted_ == taken_)
+    if (!more_ || at_ >= to_)
         return nullptr;
-    const CountedPiece *piece = &pieces_[taken_++ % ring];
-    lock.unlock();
-    changed_.notify_all();
-    return piece;
-}
-
-PositionMap PieceCounter::finish()
-{
-    stop();
-    if (failure_)
-        std::rethrow_exception(failure_);
-    return std::move(positions_);
-}
-
-void PieceCounter::stop()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
-}
-
-void PieceCounter::run()
-{
-    try {
-        bool more = true;
-        for (std::size_t at = 0, i = 0; more && at < bytes_.size(); at += pieceBytes_, ++i) {
-            {
-                // Piece i goes where piece i - ring was, which the scan must no longer hold.
-                spinFor([&] { return i + 2 < taken_.load() + ring; });
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || i + 2 < taken_ + ring; });
-                if (stop_)
-                    break;
-            }
-            CountedPiece &counted = pieces_[i % ring];
-            const std::string_view piece = bytes_.substr(at, pieceBytes_);
-            bool high = false;
-            more = positions_.append(piece, &high);
-            counted.start = at;
-            counted.end = static_cast<std::size_t>(positions_.rawLength());
-            counted.told = positions_.lastPieceTold();
-            positions_.takeLastPieceWords(counted.words);
-            if (!more) // the bytes after the NUL count too
-                high = high || !isAscii(piece.substr(counted.end - at));
-            counted.high = high;
-            counted.ended = !more;
-            {
-                const std::lock_guard lock(mutex_);
-                ++counted_;
-            }
-            changed_.notify_all();
-        }
-    } catch (...) {
-        const std::lock_guard lock(mutex_);
-        failure_ = std::current_exception();
-    }
-    {
-        const std::lock_guard lock(mutex_);
-        done_ = true;
-    }
-    changed_.notify_all();
+    CountedPiece &counted = pieces_[counted_++ % pieces_.size()];
+    const std::string_view piece = bytes_.substr(at_, std::min(pieceBytes_, to_ - at_));
+    bool high = false;
+    more_ = positions_.append(piece, &high);
+    counted.start = at_;
+    counted.end = static_cast<std::size_t>(positions_.rawLength());
+    counted.told = positions_.lastPieceTold();
+    positions_.takeLastPieceWords(counted.words);
+    if (!more_) // the bytes after the NUL count too
+        high = high || !isAscii(piece.substr(counted.end - at_));
+    counted.high = high;
+    counted.ended = !more_;
+    at_ += piece.size();
+    return &counted;
 }
 
 } // namespace tl::reader

@@ -1,15 +1,11 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "reader/kernels.h"
@@ -17,7 +13,7 @@
 
 namespace tl::reader {
 
-// A piece of a document's mapped bytes as the counting thread leaves it for the scan.
+// A piece of a document's mapped bytes, counted, as the scan takes it.
 struct CountedPiece {
     std::size_t start = 0;
     std::size_t end = 0;              // where the text stops in it: its end, or a NUL
@@ -43,43 +39,28 @@ private:
     const CountedPiece *last_;
 };
 
-// Counts the line breaks of a document's mapped bytes piece by piece in a thread of its own,
-// a few pieces ahead of the scan, which takes each piece's counts when it comes to it: the
-// counting, which fetches the bytes from memory, overlaps the scan's own work. The scan holds
-// the piece it was given last and the one before; the thread never writes over those.
+// Counts the line breaks of a stretch of a document's mapped bytes piece by piece, each just
+// before the scan takes it, so that the scan finds the piece in the cache. The scan holds the
+// piece it was given last and the one before.
 class PieceCounter {
 public:
-    PieceCounter(std::string_view bytes, std::size_t pieceBytes);
-    ~PieceCounter() { stop(); }
-    PieceCounter(const PieceCounter &) = delete;
-    PieceCounter &operator=(const PieceCounter &) = delete;
+    // Bytes [from, to) of `bytes`; from a multiple of 64, each piece keeps its 64-byte counts.
+    PieceCounter(std::string_view bytes, std::size_t from, std::size_t to, std::size_t pieceBytes);
 
-    // The next piece, once counted; none after the last.
+    // The next piece, counted; none after the last, nor after one a NUL ended the text in.
     const CountedPiece *next();
-    // After the last piece: the map of all of them. Throws what the thread failed with.
-    PositionMap finish();
+    // After the last piece: the map of all of them.
+    PositionMap finish() { return std::move(positions_); }
 
 private:
-    static constexpr std::size_t ring = 16;
-
-    void stop();
-    void run();
-    // Waits a little without sleeping until `ready`: a piece takes some microseconds, less
-    // than going to sleep and being woken up.
-    template <class Ready> static void spinFor(Ready ready);
-
     std::string_view bytes_;
+    std::size_t at_;
+    std::size_t to_;
     std::size_t pieceBytes_;
-    PositionMap positions_; // the thread's until it has ended
-    std::array<CountedPiece, ring> pieces_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::atomic<std::size_t> counted_ = 0; // pieces ready
-    std::atomic<std::size_t> taken_ = 0;   // pieces given to the scan
-    std::atomic<bool> done_ = false;
-    bool stop_ = false;
-    std::exception_ptr failure_;
-    std::thread thread_; // last: it starts once the rest is ready
+    PositionMap positions_;
+    std::array<CountedPiece, 2> pieces_;
+    std::size_t counted_ = 0;
+    bool more_ = true;
 };
 
 } // namespace tl::reader

@@ -1,6 +1,7 @@
 #include "reader/scan.h"
 
 #include <algorithm>
+#include <array>
 
 #include "reader/codec.h"
 #include "reader/detect.h"
@@ -47,9 +48,101 @@ public:
         }
     }
     std::vector<Position> take() { return std::move(placed_); }
+    // Those placed so far were counted from a later start: they stand `told` bytes further.
+    void moveBy(std::uint64_t told)
+    {
+        for (Position &at : placed_)
+            at += static_cast<Position>(told);
+    }
+    void append(MarkPlacer &&later)
+    {
+        placed_.insert(placed_.end(), later.placed_.begin(), later.placed_.end());
+    }
 
 private:
     std::vector<Position> placed_;
+};
+
+// The scan of a document read in place, in two parts at once: the marks of the second part
+// are first placed by the lone breaks from its start, then moved by those before it.
+class PartedScan final : public DocumentFile::InPlaceScan {
+public:
+    PartedScan(std::string_view key, TextEncoding encoding, std::uint64_t size,
+               ReadingProgress *reading)
+        : parts_{Part(key, encoding), Part(key, encoding)}, size_(size), reading_(reading)
+    {
+    }
+
+    void parted(std::size_t secondFrom) override
+    {
+        // Without a line in the second part, the first goes on to the end of the text.
+        secondFrom_ = secondFrom < size_ ? secondFrom : std::string_view::npos;
+        parts_[0].scanner.expectLength(size_); // room for the second part's marks too
+        parts_[1].scanner.startAt(secondFrom);
+        parts_[1].scanner.expectLength(size_ - std::min<std::uint64_t>(size_, secondFrom));
+    }
+    void seen(int part, std::string_view bytes, Placement &place) override
+    {
+        Part &p = parts_[part];
+        p.scanner.scan(bytes, false);
+        p.placer.place(p.scanner.markPositions(), place);
+    }
+    void read(std::uint64_t bytes) override
+    {
+        if (reading_)
+            reading_->read(bytes, size_);
+    }
+    void joined(std::string_view text, Placement &place, std::uint64_t toldBeforeSecond) override
+    {
+        Part &first = parts_[0];
+        first.scanner.scan(text.substr(0, std::min(secondFrom_, text.size())), true);
+        first.placer.place(first.scanner.markPositions(), place);
+        // A NUL before the second part's first line leaves it nothing.
+        secondUsed_ = secondFrom_ < text.size();
+        if (secondUsed_) {
+            Part &second = parts_[1];
+            second.placer.moveBy(toldBeforeSecond);
+            second.scanner.scan(text, true);
+            second.placer.place(second.scanner.markPositions(), place);
+        }
+    }
+
+    // Once joined: the marks of both parts, where they lie in the bytes and in the normalised
+    // text, and the visits.
+    Marks takeMarks()
+    {
+        Marks marks = parts_[0].scanner.takeMarks();
+        if (secondUsed_) {
+            Marks later = parts_[1].scanner.takeMarks();
+            marks.markPos.insert(marks.markPos.end(), later.markPos.begin(), later.markPos.end());
+            marks.titles.insert(marks.titles.end(), later.titles.begin(), later.titles.end());
+        }
+        return marks;
+    }
+    std::vector<Position> takePlaced()
+    {
+        if (secondUsed_)
+            parts_[0].placer.append(std::move(parts_[1].placer));
+        return parts_[0].placer.take();
+    }
+    std::uint64_t visits() const
+    {
+        return parts_[0].scanner.visits() + (secondUsed_ ? parts_[1].scanner.visits() : 0);
+    }
+
+private:
+    struct Part {
+        Part(std::string_view key, TextEncoding encoding) : scanner(key, kernels::best(), encoding)
+        {
+        }
+        MarkScanner scanner;
+        MarkPlacer placer;
+    };
+    std::array<Part, 2> parts_;
+    std::uint64_t size_;
+    ReadingProgress *reading_;
+    std::size_t secondFrom_ = std::string_view::npos;
+    bool secondUsed_ = false;
 };
 
 // Where the normalised text made from `text` holds what its raw bytes [from, to) make, as a
@@ -82,7 +175,8 @@ TextEncoding decideInPlace(const DocumentText &text, const std::vector<TextStret
 } // namespace
 
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink,
-                        std::optional<TextEncoding> chosen, ReadingProgress *reading)
+                        std::optional<TextEncoding> chosen, ReadingProgress *reading,
+                        std::size_t pieceBytes)
 {
     DocumentFile file(path); // held until the scan loop has ended
     if (reading)
@@ -108,16 +202,19 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
     // are told to the sink once the whole text is read and its length, on which the advance
     // interval depends, is known.
     std::string searched = keyInEncoding(key, known.value_or(TextEncoding::Utf8));
-    MarkScanner scanner(searched, kernels::best(), known.value_or(TextEncoding::Utf8));
-    scanner.expectLength(file.size());
-    MarkPlacer placer;
+    pieceBytes = pieceBytes ? pieceBytes : DocumentFile::defaultChunkBytes;
     ScanResult result;
+    Marks marks;
+    std::vector<Position> placed;
+    std::uint64_t visits = 0;
     if (utf16) {
         // UTF-16 cannot be read in place: it is converted to UTF-8 while it is read, into a
         // normalised copy.
+        MarkScanner scanner(searched, kernels::best(), TextEncoding::Utf8);
+        scanner.expectLength(file.size());
         Utf16ToUtf8 converter(*utf16);
         result.text = DocumentText(file.readText(
-            DocumentFile::defaultChunkBytes,
+            pieceBytes,
             [&](std::string_view text, bool complete) {
                 scanner.scan(text, complete);
                 if (reading && !complete)
@@ -126,22 +223,19 @@ ScanResult ScanContents(std::string_view key, const std::string &path, ProgressS
             [&converter](std::string_view piece, bool last) {
                 return converter.convert(piece, last);
             }));
+        marks = scanner.takeMarks();
+        placed = marks.markPos;
+        visits = scanner.visits();
     } else {
-        result.text =
-            file.readInPlace(DocumentFile::defaultChunkBytes,
-                             [&](std::string_view bytes, Placement &place, bool complete) {
-                                 scanner.scan(bytes, complete);
-                                 placer.place(scanner.markPositions(), place);
-                                 if (reading && !complete)
-                                     reading->read(file.bytesRead(), file.size());
-                             });
+        PartedScan scan(searched, known.value_or(TextEncoding::Utf8), file.size(), reading);
+        result.text = file.readInPlace(pieceBytes, scan);
+        marks = scan.takeMarks();
+        placed = scan.takePlaced();
+        visits = scan.visits();
     }
     result.asciiOnly = file.asciiOnly();
     const DocumentText &text = result.text;
     const std::string_view bytes = text.bytes();
-    Marks marks = scanner.takeMarks();
-    std::vector<Position> placed = utf16 ? marks.markPos : placer.take();
-    std::uint64_t visits = scanner.visits();
 
     TextEncoding encoding = known.value_or(TextEncoding::Utf8);
     if (!known && !file.asciiOnly()) {

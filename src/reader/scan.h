@@ -60,11 +60,11 @@ struct ScanResult {
     std::size_t keyLength = 0;                          // bytes of the key in the text's encoding
 };
 
-// Reads the document at `path` (held without sharing while it is read and scanned) in place
-// and finds every mark of `key` in its encoding: `chosen`, or else decided
-// from its bytes. The key is given as typed (UTF-8, or bytes of old) and looked for in the
-// document's encoding. Throws "Cannot open file %s" when the file cannot be opened; the sink
-// and `reading` then receive nothing.
+// Reads the document at `path` (held without sharing while it is read and scanned) in place,
+// `pieceBytes` at a time (0: the usual size; a multiple of 64 keeps its counts), and finds
+// every mark of `key` in its encoding: `chosen`, or else decided from its bytes. The key is given
+// as typed (UTF-8, or bytes of old) and looked for in the document's encoding. Throws "Cannot open
+// file %s" when the file cannot be opened; the sink and `reading` then receive nothing.
 //
 // Undecided, UTF-8 and plain ASCII documents are read and searched byte for byte as they
 // are, where they lie; a UTF-16 one is converted to UTF-8 while it is read, into a copy, and
@@ -72,6 +72,6 @@ struct ScanResult {
 // either way.
 ScanResult ScanContents(std::string_view key, const std::string &path, ProgressSink &sink,
                         std::optional<TextEncoding> chosen = std::nullopt,
-                        ReadingProgress *reading = nullptr);
+                        ReadingProgress *reading = nullptr, std::size_t pieceBytes = 0);
 
 } // namespace tl::reader

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -231,7 +232,7 @@ TEST(ScanProgress, WhatTheReadingThrowsEndsTheScanAndFreesTheFile)
     }
 }
 
-// A document large enough to be read ahead in a second thread: stopped anywhere, or read to
+// A document large enough to be read in two parts at once: stopped anywhere, or read to
 // its end, the same as any other.
 TEST(ScanProgress, ALargeDocumentStopsAnywhereAndReadsWhole)
 {
@@ -262,8 +263,7 @@ TEST(ScanProgress, ALargeDocumentStopsAnywhereAndReadsWhole)
     CountingSink sink;
     const tl::reader::ScanResult result = tl::reader::ScanContents("##", path, sink);
     ASSERT_EQ(result.markPos.size(), headings);
-    // Placed piece by piece from the counts the second thread hands over, where the copying
-    // reference puts them.
+    // Placed piece by piece from each part's own counts, where the copying reference puts them.
     CountingSink referenceSink;
     EXPECT_EQ(result.markPos,
               tl::test::scanWhole(tl::test::normalised(text).view(), "##", referenceSink).markPos);
@@ -456,6 +456,71 @@ TEST(ScanContents, MarksAcrossReadChunks)
         tl::reader::ScanContents("##", dir.write("doc.txt", bytes), sink);
     const auto at = static_cast<Position>(tl::reader::DocumentFile::defaultChunkBytes) + 2;
     EXPECT_EQ(marksOf(result), (MarkList{{at, "next"}}));
+}
+
+// `n` bytes of lines, a heading now and then; the last line may be cut short.
+std::string linesOf(std::size_t n)
+{
+    std::string s;
+    for (int i = 0; s.size() < n; ++i)
+        s += (i % 3 ? "text of line " : "## heading ") + std::to_string(i) + "\n";
+    s.resize(n);
+    return s;
+}
+
+// A document of two pieces or more is read in two parts at once, parted on a piece's edge and
+// scanned from the first line that starts after it: the same marks, titles, visits and text
+// as the whole text scanned at once, whatever lies at the edge.
+TEST(ScanContents, ReadInTwoPartsAsInOne)
+{
+    // 1000 bytes in pieces of 64 or of 448: both part them at byte 448.
+    constexpr std::size_t edge = 448;
+    const auto around = [](std::string middle, std::size_t at) {
+        std::string doc = linesOf(at) + middle;
+        return doc + linesOf(1000 - doc.size());
+    };
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"break_before_the_edge", around("\n", edge - 1)},
+        {"pair_across_the_edge", around("\r\n", edge - 1)},
+        {"lone_cr_before_the_edge", around("\r## x\n", edge - 1)},
+        {"key_across_the_edge", around("\n##across\n", edge - 2)},
+        {"marked_line_across_the_edge", around("\n## a title that runs past the edge\n", 420)},
+        {"line_starting_on_the_edge", around("## on the edge\n", edge)},
+        {"no_line_after_the_edge", linesOf(400) + "\n## last" + std::string(592, 'x')},
+        {"nul_before_the_edge", around("\0"s, 300)},
+        {"nul_before_the_first_line_after_the_edge", around("x\0abc\n"s, edge)},
+        {"nul_after_the_edge", around("\0"s, 700)},
+        {"cr_at_the_end", linesOf(999) + "\r"},
+        {"lone_crs",
+         [] {
+             std::string doc = linesOf(1000);
+             std::replace(doc.begin(), doc.end(), '\n', '\r');
+             return doc;
+         }()},
+    };
+    tl::test::TempDir dir;
+    for (const auto &[name, doc] : cases) {
+        ASSERT_EQ(doc.size(), 1000u) << name;
+        const std::string text(tl::test::normalised(doc).view());
+        CountingSink referenceSink;
+        const tl::reader::Marks reference = tl::test::scanWhole(text, "##", referenceSink);
+        const std::string path = dir.write("doc.txt", doc);
+        for (std::size_t piece : {std::size_t(64), edge}) {
+            SCOPED_TRACE(std::string(name) + ", pieces of " + std::to_string(piece));
+            CountingSink sink;
+            const tl::reader::ScanResult result =
+                tl::reader::ScanContents("##", path, sink, std::nullopt, nullptr, piece);
+            EXPECT_EQ(tl::test::wholeText(result.text), text);
+            EXPECT_EQ(marksOf(result), marksOf(text, reference.markPos, reference.titles));
+            EXPECT_EQ(sink.advances, referenceSink.advances);
+            ASSERT_EQ(result.rawMarkPos.size(), result.markPos.size());
+            for (std::size_t k = 0; k < result.markPos.size(); ++k)
+                EXPECT_EQ(
+                    result.text.normalisedOf(static_cast<std::uint64_t>(result.rawMarkPos[k] - 1)) +
+                        1,
+                    static_cast<std::uint64_t>(result.markPos[k]));
+        }
+    }
 }
 
 struct FindCase {

@@ -1,7 +1,12 @@
 #include "reader/scan.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <type_traits>
 
 #include "reader/codec.h"
 #include "reader/detect.h"
@@ -30,6 +35,31 @@ bool marksStartCharacters(std::string_view text, const std::vector<Position> &ma
     return true;
 }
 
+// Appends `from` to `to` a stretch at a time, giving back the pages of each stretch once it
+// is copied: the two are never held whole at once, which for the tens of millions of marks
+// of a very large document would be hundreds of megabytes more while it opens.
+template <class T> void appendReleasing(std::vector<T> &to, std::vector<T> &&from)
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t stretch = (std::size_t(1) << 20) / sizeof(T);
+    to.reserve(to.size() + from.size());
+    const auto base = reinterpret_cast<std::uintptr_t>(from.data());
+    std::uintptr_t released = (base + page - 1) / page * page; // whole pages only
+    for (std::size_t at = 0; at < from.size(); at += stretch) {
+        const std::size_t n = std::min(stretch, from.size() - at);
+        to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(at),
+                  from.begin() + static_cast<std::ptrdiff_t>(at + n));
+        // Never read again: what the pages hold may go.
+        const std::uintptr_t copied = (base + (at + n) * sizeof(T)) / page * page;
+        if (copied > released) {
+            madvise(reinterpret_cast<void *>(released), copied - released, MADV_DONTNEED);
+            released = copied;
+        }
+    }
+    from = std::vector<T>();
+}
+
 // The marks found in a document's bytes, placed in its normalised text as they come, while
 // the bytes between them are still in the cache.
 class MarkPlacer {
@@ -54,10 +84,7 @@ public:
         for (Position &at : placed_)
             at += static_cast<Position>(told);
     }
-    void append(MarkPlacer &&later)
-    {
-        placed_.insert(placed_.end(), later.placed_.begin(), later.placed_.end());
-    }
+    void append(MarkPlacer &&later) { appendReleasing(placed_, std::move(later.placed_)); }
 
 private:
     std::vector<Position> placed_;
@@ -114,8 +141,8 @@ public:
         Marks marks = parts_[0].scanner.takeMarks();
         if (secondUsed_) {
             Marks later = parts_[1].scanner.takeMarks();
-            marks.markPos.insert(marks.markPos.end(), later.markPos.begin(), later.markPos.end());
-            marks.titles.insert(marks.titles.end(), later.titles.begin(), later.titles.end());
+            appendReleasing(marks.markPos, std::move(later.markPos));
+            appendReleasing(marks.titles, std::move(later.titles));
         }
         return marks;
     }

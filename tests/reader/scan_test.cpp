@@ -523,6 +523,26 @@ TEST(ScanContents, ReadInTwoPartsAsInOne)
     }
 }
 
+// Marks by the hundred thousand in each part: the second part's are taken over a stretch at
+// a time, each given back once copied.
+TEST(ScanContents, ReadInTwoPartsWithManyMarks)
+{
+    std::string doc;
+    for (int i = 0; doc.size() < (std::size_t(4) << 20); ++i)
+        doc += "## " + std::to_string(i) + (i % 2 ? "\n" : "\r\n");
+    tl::test::TempDir dir;
+    CountingSink sink;
+    const tl::reader::ScanResult result =
+        tl::reader::ScanContents("##", dir.write("doc.txt", doc), sink);
+    const std::string text(tl::test::normalised(doc).view());
+    CountingSink referenceSink;
+    const tl::reader::Marks reference = tl::test::scanWhole(text, "##", referenceSink);
+    ASSERT_GT(reference.markPos.size(), 400000u);
+    EXPECT_EQ(result.markPos, reference.markPos);
+    EXPECT_TRUE(marksOf(result) == marksOf(text, reference.markPos, reference.titles));
+    EXPECT_EQ(sink.advances, referenceSink.advances);
+}
+
 struct FindCase {
     std::string_view text;
     std::size_t from;

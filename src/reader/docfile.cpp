@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -135,7 +136,7 @@ std::size_t lineStartFrom(std::string_view bytes, std::size_t from)
     return at + (pair ? 2 : 1);
 }
 
-// A piece as the reading of the second part leaves it for the calling thread.
+// A piece as a part's thread leaves it for the calling thread.
 struct PieceRead {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -143,87 +144,93 @@ struct PieceRead {
     bool ended = false;
 };
 
-// The second part of a document read in place: counted and scanned piece by piece in a
-// thread of its own, while the calling thread reads the first part.
-class SecondPart {
+// What the threads reading the parts of a document tell the calling thread.
+struct PartsRead {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::array<std::vector<PieceRead>, 2> pieces;
+    int running = 0;
+    std::exception_ptr failure;
+    std::atomic<bool> stop = false;
+};
+
+// One part of a document read in place: counted and scanned piece by piece in a thread of
+// its own, each piece counted just before it is scanned, so that the scan finds it in the
+// cache.
+class PartReader {
 public:
-    SecondPart(std::string_view bytes, std::size_t from, std::size_t pieceBytes,
-               DocumentFile::InPlaceScan &scan)
-        : bytes_(bytes), counter_(bytes, from, bytes.size(), pieceBytes), scan_(scan),
-          thread_([this] { run(); })
+    PartReader(std::string_view bytes, int part, std::size_t from, std::size_t to,
+               std::size_t pieceBytes, DocumentFile::InPlaceScan &scan, PartsRead &read)
+        : bytes_(bytes), part_(part), counter_(bytes, from, to, pieceBytes), scan_(scan),
+          read_(read)
     {
+        {
+            const std::lock_guard lock(read_.mutex);
+            ++read_.running;
+        }
+        thread_ = std::thread([this] { run(); });
     }
-    ~SecondPart() { stop(); }
-    SecondPart(const SecondPart &) = delete;
-    SecondPart &operator=(const SecondPart &) = delete;
-
-    // Piece i of the part once it is read; none after the last.
-    std::optional<PieceRead> waitFor(std::size_t i)
+    ~PartReader()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return read_.size() > i || finished_; });
-        if (read_.size() > i)
-            return read_[i];
-        return std::nullopt;
-    }
-
-    // After the last piece: the map of the part. Throws what the thread failed with.
-    PositionMap finish()
-    {
-        thread_.join();
-        if (failure_)
-            std::rethrow_exception(failure_);
-        return counter_.finish();
-    }
-
-    void stop()
-    {
-        stop_ = true;
+        read_.stop = true;
         if (thread_.joinable())
             thread_.join();
     }
+    PartReader(const PartReader &) = delete;
+    PartReader &operator=(const PartReader &) = delete;
+
+    // Once the thread has ended: the map of the part.
+    PositionMap finish()
+    {
+        thread_.join();
+        return counter_.finish();
+    }
 
 private:
+    // The calling thread is woken this many pieces at a time: often enough for the progress
+    // it shows, seldom enough to cost nothing.
+    static constexpr std::size_t piecesPerWake = 8;
+
     void run()
     {
         try {
             const CountedPiece *before = nullptr;
-            while (!stop_) {
+            for (std::size_t n = 1; !read_.stop; ++n) {
                 const CountedPiece *piece = counter_.next();
                 if (!piece)
                     break;
                 if (piece->end > piece->start) {
                     RecentPieces recent(bytes_, before, *piece);
-                    scan_.seen(1, bytes_.substr(0, piece->end), recent);
+                    scan_.seen(part_, bytes_.substr(0, piece->end), recent);
                 }
                 before = piece;
                 {
-                    const std::lock_guard lock(mutex_);
-                    read_.push_back({piece->start, piece->end, piece->high, piece->ended});
+                    const std::lock_guard lock(read_.mutex);
+                    read_.pieces[part_].push_back(
+                        {piece->start, piece->end, piece->high, piece->ended});
                 }
-                changed_.notify_one();
+                if (n % piecesPerWake == 0)
+                    read_.changed.notify_one();
             }
         } catch (...) {
-            const std::lock_guard lock(mutex_);
-            failure_ = std::current_exception();
+            read_.stop = true; // the other part is of no use either
+            const std::lock_guard lock(read_.mutex);
+            if (!read_.failure)
+                read_.failure = std::current_exception();
         }
         {
-            const std::lock_guard lock(mutex_);
-            finished_ = true;
+            const std::lock_guard lock(read_.mutex);
+            --read_.running;
         }
-        changed_.notify_one();
+        read_.changed.notify_one();
     }
 
     std::string_view bytes_;
+    int part_;
     PieceCounter counter_;
     DocumentFile::InPlaceScan &scan_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PieceRead> read_;
-    bool finished_ = false;
-    std::exception_ptr failure_;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_; // last: it starts once the rest is ready
+    PartsRead &read_;
+    std::thread thread_;
 };
 
 } // namespace
@@ -238,47 +245,61 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, InPlaceScan &scan
     const std::string_view all = mapped.bytes();
     chunkBytes = chunkBytes ? chunkBytes : 1;
     // From two pieces on, the document is read in two parts at once, parted on the pieces'
-    // edges: each piece is counted and told of as when it is read in one part.
+    // edges: each piece is counted and told of as when it is read in one part. The calling
+    // thread only tells how far the reading has come, so that what that costs (the window
+    // showing it) overlaps the reading.
     const std::size_t split = all.size() / 2 / chunkBytes * chunkBytes;
     scan.parted(split ? lineStartFrom(all, split) : all.size());
-    std::optional<SecondPart> second;
+    PartsRead read;
+    std::optional<PartReader> parts[2];
+    parts[0].emplace(all, 0, 0, split ? split : all.size(), chunkBytes, scan, read);
     if (split)
-        second.emplace(all, split, chunkBytes, scan);
+        parts[1].emplace(all, 1, split, all.size(), chunkBytes, scan, read);
 
-    const auto told = [&](std::size_t start, std::size_t end, bool high) {
-        asciiOnly_ = asciiOnly_ && !high;
-        if (high && end > start)
-            highStretches_.push_back({start, end});
-        read_ = std::min<std::uint64_t>(size_, start + chunkBytes);
-        scan.read(read_);
-    };
-    PieceCounter first(all, 0, split ? split : all.size(), chunkBytes);
-    const CountedPiece *before = nullptr;
-    bool ended = false;
-    while (const CountedPiece *piece = first.next()) {
-        if (piece->end > piece->start) {
-            RecentPieces recent(all, before, *piece);
-            scan.seen(0, all.substr(0, piece->end), recent);
+    // Each piece is told of once, as it comes, with all the bytes read so far in both parts.
+    std::array<std::vector<PieceRead>, 2> pieces;
+    std::uint64_t bytesRead = 0;
+    for (bool running = true; running;) {
+        std::size_t before[2] = {pieces[0].size(), pieces[1].size()};
+        {
+            std::unique_lock lock(read.mutex);
+            read.changed.wait(lock, [&] {
+                return read.running == 0 || read.pieces[0].size() > before[0] ||
+                       read.pieces[1].size() > before[1];
+            });
+            running = read.running > 0;
+            for (int part : {0, 1})
+                pieces[part].insert(pieces[part].end(), read.pieces[part].begin() + before[part],
+                                    read.pieces[part].end());
         }
-        before = piece;
-        told(piece->start, piece->end, piece->high);
-        ended = piece->ended;
+        for (int part : {0, 1}) {
+            for (std::size_t i = before[part]; i < pieces[part].size(); ++i) {
+                const PieceRead &piece = pieces[part][i];
+                bytesRead += std::min<std::uint64_t>(size_ - piece.start, chunkBytes);
+                read_ = bytesRead;
+                scan.read(bytesRead);
+                if (part == 0 && piece.ended)
+                    read.stop = true; // a NUL ended the text in the first part
+            }
+        }
     }
-    PositionMap positions = first.finish();
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    PositionMap positions = parts[0]->finish();
+    const bool endedFirst = !pieces[0].empty() && pieces[0].back().ended;
     std::uint64_t toldBeforeSecond = 0;
-    if (second && ended) { // a NUL ended the text in the first part
-        second->stop();
-    } else if (second) {
-        for (std::size_t i = 0;; ++i) {
-            const std::optional<PieceRead> piece = second->waitFor(i);
-            if (!piece)
-                break;
-            told(piece->start, piece->end, piece->high);
-            if (piece->ended)
-                break;
+    if (parts[1] && !endedFirst)
+        toldBeforeSecond = positions.join(parts[1]->finish());
+    else
+        pieces[1].clear();
+    for (const auto &part : pieces) {
+        for (const PieceRead &piece : part) {
+            asciiOnly_ = asciiOnly_ && !piece.high;
+            if (piece.high && piece.end > piece.start)
+                highStretches_.push_back({piece.start, piece.end});
         }
-        toldBeforeSecond = positions.join(second->finish());
     }
+
     // The lock binds no other writer: a page cut off meanwhile read as zeros, and size and
     // time must not have moved by the end.
     checkUnchanged();

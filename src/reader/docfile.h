@@ -57,8 +57,7 @@ public:
                      const Recode &recode = {});
 
     // Takes a document's bytes while they are read in place, in two parts at once on large
-    // documents: the first part's pieces in the calling thread, the second part's in a
-    // thread of its own.
+    // documents, each part's pieces in a thread of its own.
     class InPlaceScan {
     public:
         virtual ~InPlaceScan() = default;
@@ -69,8 +68,8 @@ public:
         // (or to a NUL in it), with where those of the part's last pieces stand in the
         // normalised text, less the lone breaks before the part (joined() tells how many).
         virtual void seen(int part, std::string_view bytes, Placement &place) = 0;
-        // In the calling thread, once the file is open and after each piece read, in the
-        // order of the pieces: how many bytes are read.
+        // In the calling thread, once for each piece read, of either part: how many bytes
+        // are read so far.
         virtual void read(std::uint64_t bytes) = 0;
         // Once every part is read: the bytes that make the whole text, where any offset of
         // them stands, and the lone breaks before the second part.

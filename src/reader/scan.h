@@ -37,8 +37,9 @@ public:
 };
 
 // Told how far the reading of a document has come, apart from the sink: once the file is
-// open (nothing read yet), then after each piece read, all before the sink's begin. The scan
-// loop keeps pace with the reading, so this is the scan's progress too. Whatever read()
+// open (nothing read yet), then after each piece read with all the bytes read so far (two
+// parts of a large document are read at once), all before the sink's begin. The scan loop
+// keeps pace with the reading, so this is the scan's progress too. Whatever read()
 // throws ends the scan and leaves ScanContents, the document closed and nothing kept.
 class ReadingProgress {
 public:

@@ -167,6 +167,8 @@ private:
     const CountingSink &sink_;
 };
 
+// Told once the file is open, then once for each piece read, with all the bytes read so far:
+// the two parts of a large document are read at once, so their pieces come in either order.
 TEST(ScanProgress, ReadingIsToldPieceByPieceBeforeTheSinkBegins)
 {
     constexpr std::uint64_t chunk = tl::reader::DocumentFile::defaultChunkBytes;
@@ -174,12 +176,12 @@ TEST(ScanProgress, ReadingIsToldPieceByPieceBeforeTheSinkBegins)
     struct Case {
         const char *what;
         std::string file;
-        std::vector<std::uint64_t> told;
+        std::size_t pieces;
     };
     const Case cases[] = {
-        {"empty", "", {0}},
-        {"one piece", "## a\nbody\n", {0, 10}},
-        {"three pieces", threePieces, {0, chunk, 2 * chunk, threePieces.size()}},
+        {"empty", "", 0},
+        {"one piece", "## a\nbody\n", 1},
+        {"three pieces", threePieces, 3},
     };
     tl::test::TempDir dir;
     for (const Case &c : cases) {
@@ -192,7 +194,13 @@ TEST(ScanProgress, ReadingIsToldPieceByPieceBeforeTheSinkBegins)
         ReadingLog reading(sink);
         const tl::reader::ScanResult result =
             tl::reader::ScanContents("##", path, sink, std::nullopt, &reading);
-        EXPECT_EQ(reading.bytes, c.told);
+        ASSERT_EQ(reading.bytes.size(), c.pieces + 1);
+        EXPECT_EQ(reading.bytes.front(), 0u);
+        EXPECT_EQ(reading.bytes.back(), c.file.size());
+        EXPECT_EQ(std::adjacent_find(reading.bytes.begin(), reading.bytes.end(),
+                                     [](auto a, auto b) { return b <= a; }),
+                  reading.bytes.end())
+            << "not increasing";
         EXPECT_EQ(reading.fileSize, c.file.size());
         EXPECT_FALSE(reading.toldAfterBegin);
         // The sink hears exactly what it hears without the reading told.

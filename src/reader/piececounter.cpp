@@ -33,6 +33,7 @@ PieceCounter::PieceCounter(std::string_view bytes, std::size_t from, std::size_t
     : bytes_(bytes), at_(from), to_(to), pieceBytes_(pieceBytes ? pieceBytes : 1),
       positions_(from, from > 0 && bytes[from - 1] == '\r')
 {
+    positions_.expect(to);
 }
 
 const CountedPiece *PieceCounter::next()

@@ -36,11 +36,13 @@ std::uint64_t PositionMap::join(PositionMap &&later)
     const std::uint64_t before = lone_;
     if (ended_)
         return before;
-    // Blocks that begin at or after `later.start_` have their counts there, from its start.
-    const std::size_t first = before_.size();
-    before_.resize(std::max(first, later.before_.size()));
-    for (std::size_t j = first; j < later.before_.size(); ++j)
-        before_[j] = lone_ + later.before_[j];
+    // The later map keeps a place for each count of these, and counts on from its start.
+    std::vector<std::uint64_t> counts = std::move(later.before_);
+    counts.resize(std::max(counts.size(), before_.size()));
+    for (std::size_t j = before_.size(); j < counts.size(); ++j)
+        counts[j] += lone_;
+    std::copy(before_.begin(), before_.end(), counts.begin());
+    before_ = std::move(counts);
     lone_ += later.lone_;
     if (later.rawLength_ > later.start_)
         lastByte_ = later.lastByte_;

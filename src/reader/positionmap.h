@@ -40,6 +40,12 @@ public:
     // both. Gives the lone breaks that the bytes before `later` tell of.
     std::uint64_t join(PositionMap &&later);
 
+    // Room for the counts of this many raw bytes in all, taken at once rather than grown.
+    void expect(std::uint64_t rawBytes)
+    {
+        before_.reserve(static_cast<std::size_t>(rawBytes / blockBytes_ + 2));
+    }
+
     // Takes the next raw bytes. False once a NUL has ended the text; later bytes are ignored.
     // Sets `high` (when given) if any byte taken is above 127.
     bool append(std::string_view piece, bool *high = nullptr);

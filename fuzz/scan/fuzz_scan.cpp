@@ -199,6 +199,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
+    // A code page of one to four bytes per character, chosen: a key found inside another
+    // character is no mark, in either part of the document as in one scan of it.
+    {
+        const tl::reader::TextEncoding cjk =
+            data[0] & 8 ? tl::reader::TextEncoding::Gb18030 : tl::reader::TextEncoding::Big5;
+        CountingSink cjkSink;
+        const tl::reader::ScanResult inCodePage =
+            tl::reader::ScanContents(key, path, cjkSink, cjk, nullptr, 64 * pieceBytes);
+        tl::reader::MarkScanner whole(tl::reader::keyInEncoding(key, cjk),
+                                      tl::reader::kernels::best(), cjk);
+        whole.scan(expected, true);
+        CountingSink wholeSink;
+        wholeSink.begin();
+        tl::reader::VisitCounter(expected.size()).visit(whole.visits(), wholeSink);
+        check(inCodePage.markPos == whole.takeMarks().markPos, "marks in a code page differ");
+        check(cjkSink.advances == wholeSink.advances, "visits in a code page differ");
+    }
+
     // Decided from the bytes: UTF-16, a legacy code page or UTF-8.
     CountingSink decidedSink;
     const tl::reader::ScanResult decided = tl::reader::ScanContents(key, path, decidedSink);

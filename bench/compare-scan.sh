@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times ScanContents against the floor (read() of the whole file into a fresh buffer), the
-# file mapped with its position map built (what opening without a copy cannot go below),
+# file mapped with its position map built in one thread (the one pass over the bytes that
+# opening without a copy needs, which ScanContents shares between two threads),
 # grep -F -c '## ' and rg -c -F '## ' (when ripgrep is installed) on 1 GiB documents of each
 # kind, each measurement its own process, with peak memory and private memory (resident pages
 # that no file backs) beside the time. The scan looks for "## ", or for "#!" in the worst case

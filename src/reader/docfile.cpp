@@ -257,42 +257,42 @@ DocumentText DocumentFile::readInPlace(std::size_t chunkBytes, InPlaceScan &scan
         parts[1].emplace(all, 1, split, all.size(), chunkBytes, scan, read);
 
     // Each piece is told of once, as it comes, with all the bytes read so far in both parts.
-    std::array<std::vector<PieceRead>, 2> pieces;
+    std::size_t told[2] = {0, 0};
     std::uint64_t bytesRead = 0;
+    std::vector<PieceRead> come;
     for (bool running = true; running;) {
-        std::size_t before[2] = {pieces[0].size(), pieces[1].size()};
+        come.clear();
         {
             std::unique_lock lock(read.mutex);
             read.changed.wait(lock, [&] {
-                return read.running == 0 || read.pieces[0].size() > before[0] ||
-                       read.pieces[1].size() > before[1];
+                return read.running == 0 || read.pieces[0].size() > told[0] ||
+                       read.pieces[1].size() > told[1];
             });
             running = read.running > 0;
-            for (int part : {0, 1})
-                pieces[part].insert(pieces[part].end(), read.pieces[part].begin() + before[part],
-                                    read.pieces[part].end());
-        }
-        for (int part : {0, 1}) {
-            for (std::size_t i = before[part]; i < pieces[part].size(); ++i) {
-                const PieceRead &piece = pieces[part][i];
-                bytesRead += std::min<std::uint64_t>(size_ - piece.start, chunkBytes);
-                read_ = bytesRead;
-                scan.read(bytesRead);
-                if (part == 0 && piece.ended)
-                    read.stop = true; // a NUL ended the text in the first part
+            for (int part : {0, 1}) {
+                come.insert(come.end(), read.pieces[part].begin() + told[part],
+                            read.pieces[part].end());
+                told[part] = read.pieces[part].size();
             }
+            if (!read.pieces[0].empty() && read.pieces[0].back().ended)
+                read.stop = true; // a NUL ended the text in the first part
+        }
+        for (const PieceRead &piece : come) {
+            bytesRead += std::min<std::uint64_t>(size_ - piece.start, chunkBytes);
+            scan.read(bytesRead);
         }
     }
+    // The threads have ended: what they left is read without the lock.
     if (read.failure)
         std::rethrow_exception(read.failure);
     PositionMap positions = parts[0]->finish();
-    const bool endedFirst = !pieces[0].empty() && pieces[0].back().ended;
+    const bool endedFirst = !read.pieces[0].empty() && read.pieces[0].back().ended;
     std::uint64_t toldBeforeSecond = 0;
     if (parts[1] && !endedFirst)
         toldBeforeSecond = positions.join(parts[1]->finish());
     else
-        pieces[1].clear();
-    for (const auto &part : pieces) {
+        read.pieces[1].clear();
+    for (const auto &part : read.pieces) {
         for (const PieceRead &piece : part) {
             asciiOnly_ = asciiOnly_ && !piece.high;
             if (piece.high && piece.end > piece.start)

@@ -29,9 +29,10 @@ public:
 
     explicit PositionMap(std::size_t blockBytes = defaultBlockBytes,
                          const kernels::Kernels &k = kernels::best());
-    // The map of the raw bytes from `start` on (a multiple of 64), built while those before
-    // it are mapped elsewhere, then joined to their map; `crBefore` says whether the byte
-    // before `start` is a CR. Until then its counts leave out the lone breaks before `start`.
+    // The map of the raw bytes from `start` on (on a 64-byte step, its pieces keep their
+    // 64-byte counts), built while those before it are mapped elsewhere, then joined to their
+    // map; `crBefore` says whether the byte before `start` is a CR. Until then its counts
+    // leave out the lone breaks before `start`.
     PositionMap(std::uint64_t start, bool crBefore, std::size_t blockBytes = defaultBlockBytes,
                 const kernels::Kernels &k = kernels::best());
 
